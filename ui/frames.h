@@ -1,0 +1,24 @@
+// The five frame styles of the character-cell windows, shared by the text
+// screens (TextBox, the printer program) and the editor's windows on the
+// graphics screen, so every window draws the same code page 437 lines.
+#pragma once
+
+#include <string>
+
+struct FrameChars {
+  unsigned char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+};
+
+// Style 0 is blanks, 1 single lines, 2 double lines, 3 double verticals with
+// single horizontals, 4 single verticals with double horizontals; any other
+// style is taken as 0.
+const FrameChars& FrameStyle(int style);
+
+// The three lines of a frame around an interior `width` cells wide: the top
+// line (with "[title]" centred in it when the title is at most the line's
+// length less 5), a side line (vertical, blanks, vertical) and the bottom
+// line. Each line is width + 2 characters; empty for a width below 0.
+struct FrameLines {
+  std::string top, side, bottom;
+};
+FrameLines MakeFrameLines(int style, int width, const std::string& title);
