@@ -91,7 +91,7 @@ class Frame : public ::testing::Test {
     layout = ega ? EgaLayout() : VgaLayout();
     dev::ResetMachine();
     dev::SetScreenMode(layout.screenMode);
-    SetClipRect(640, 0, layout.screenBottom, 0);
+    dev::SetClipRect(640, 0, layout.screenBottom, 0);
     SetChartRegion(map.chart, layout, lat1, lon1, lat2, lon2, 1);
     DrawChartFrame(map, layout, mode);
   }

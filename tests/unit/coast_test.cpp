@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "../support/bank.h"
-#include "../support/tempdir.h"
+#include "support/bank.h"
+#include "support/tempdir.h"
 #include "devices/files.h"
 #include "devices/graphics.h"
 #include "devices/input.h"
@@ -91,7 +91,7 @@ TEST_F(Bank, IndexLengthsWholeShortAndMissing) {
 TEST_F(Bank, SegmentReadsStayInsideTheFile) {
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{1, 2}, {3, 4}, {5, 6}}}});
   int16_t h = 0, err = 0;
-  FileOpen("MWDB.ALL", 0, 0, h, err);
+  dev::FileOpen("MWDB.ALL", 0, 0, h, err);
   ASSERT_EQ(err, 0);
   std::vector<CoastPoint> pts;
   ASSERT_TRUE(ReadCoastSegment(h, 2, 3, pts));
@@ -102,7 +102,7 @@ TEST_F(Bank, SegmentReadsStayInsideTheFile) {
   EXPECT_FALSE(ReadCoastSegment(h, 0, 2, pts)) << "before the first point";
   EXPECT_FALSE(ReadCoastSegment(h, 2, 9, pts)) << "past the end";
   EXPECT_FALSE(ReadCoastSegment(h, 2000000000, 2100000000, pts)) << "far past the end";
-  FileClose(h);
+  dev::FileClose(h);
 }
 
 class Drawing : public Bank {

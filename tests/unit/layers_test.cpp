@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/services.h"
@@ -76,7 +76,7 @@ class Storms : public ::testing::Test {
   void SetUp() override {
     dev::ResetMachine();
     dev::SetScreenMode(12);
-    SetClipRect(640, 0, 479, 0);
+    dev::SetClipRect(640, 0, 479, 0);
     v.layout = VgaLayout();
     SetChartRegion(v.map.chart, v.layout, 30, -60, 10, -20, 0);
     SetChartWindow(v.map.chart, v.layout);

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/services.h"
@@ -25,7 +25,7 @@ class Plot : public ::testing::Test {
     unsetenv("WT_CLOCK");
     v.layout = VgaLayout();
     dev::SetScreenMode(12);
-    SetClipRect(640, 0, 479, 0);
+    dev::SetClipRect(640, 0, 479, 0);
     SetChartRegion(v.map.chart, v.layout, 10, -10, -10, 10, 0);
     SetChartWindow(v.map.chart, v.layout);
   }

@@ -51,8 +51,8 @@ class ZoomBoxRun : public ::testing::Test {
              int16_t exact = 1) {
     dev::ResetMachine(script);
     dev::SetScreenMode(layout.screenMode);
-    SetClipRect(640, 0, layout.screenBottom, 0);
-    MouseInit();
+    dev::SetClipRect(640, 0, layout.screenBottom, 0);
+    dev::MouseInit();
     chart = ChartState{};
     saved = SavedRect{};
     SetChartRegion(chart, layout, lat1, lon1, 0, lon2, exact);
