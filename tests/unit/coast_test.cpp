@@ -1,6 +1,8 @@
 // Finding, reading and drawing the coastline bank, on tiny banks made here.
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <cstdlib>
 
 #include "support/bank.h"
@@ -114,7 +116,7 @@ class Drawing : public Bank {
     SetChartWindow(map.chart, layout);
   }
   int At(double lonMin, double latMin) {
-    return dev::DrawPixels()[gfx::ScreenY(latMin) * 640 + gfx::ScreenX(lonMin)];
+    return PixelAt(gfx::ScreenX(lonMin), gfx::ScreenY(latMin));
   }
   bool Draw() { return DrawCoastBank(map, {"INDEX.WDB", "MWDB.ALL"}); }
   ScreenLayout layout;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -22,16 +24,12 @@ void FreshScreen(int mode) {
   dev::SetScreenMode(mode);
 }
 
-const std::vector<uint8_t>& Page() { return dev::M().pages[dev::M().activePage]; }
-
-uint8_t At(int x, int y) { return Page()[static_cast<size_t>(y) * dev::M().width + x]; }
-
 PixelSet LitPixels() {
   PixelSet lit;
   const int w = dev::M().width, h = dev::M().height;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (At(x, y) != 0) lit.insert({x, y});
+      if (PixelAt(x, y) != 0) lit.insert({x, y});
   return lit;
 }
 
@@ -93,7 +91,7 @@ TEST(GlyphFonts, ExampleGlyphsAreExact) {
   dev::DrawGlyph('A', 100, 50, 14, 1, 0, 1);
   const PixelSet want = Upright(1, 'A' - 32, 100, 42);
   EXPECT_EQ(LitPixels(), want);
-  for (const Pixel& p : want) EXPECT_EQ(At(p.first, p.second), 14);
+  for (const Pixel& p : want) EXPECT_EQ(PixelAt(p.first, p.second), 14);
 }
 
 TEST(GlyphDraw, SmallFontsFoldLowerCase) {

@@ -1,6 +1,8 @@
 // Daily positions projected along the tracks, and the storm layer.
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <cmath>
 
 #include "support/tempdir.h"
@@ -82,7 +84,7 @@ class Storms : public ::testing::Test {
     SetChartWindow(v.map.chart, v.layout);
   }
   int At(float lat, float lon, int dx = 0, int dy = 0) {
-    return dev::DrawPixels()[(gfx::ScreenY(lat * 60.0) + dy) * 640 + gfx::ScreenX(lon * 60.0) + dx];
+    return PixelAt(gfx::ScreenX(lon * 60.0) + dx, gfx::ScreenY(lat * 60.0) + dy);
   }
   TempDir dir;
   Viewer v;
