@@ -520,6 +520,13 @@ bool ReadNumber(const std::string& s, size_t& i, double& value, bool allowFracti
 
 }  // namespace
 
+State Save() { return State{M().gfx, M().clip}; }
+
+void Restore(const State& state) {
+  M().gfx = state.drawing;
+  M().clip = state.glyphClip;
+}
+
 void SetViewport(int x1, int y1, int x2, int y2) {
   constexpr int kLimit = 1 << 20;  // keeps the spans far from int overflow
   x1 = std::clamp(x1, -kLimit, kLimit);

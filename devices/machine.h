@@ -29,11 +29,13 @@ struct GfxState {
   double lastX = 0, lastY = 0;  // last point referenced, in current coordinates
   int drawColour = 15;          // turtle-graphics colour
   int drawScaleQuarters = 4;    // turtle-graphics scale, quarter pixels per unit
+  bool operator==(const GfxState&) const = default;
 };
 
 // Clip rectangle of the glyph renderer. Bounds are compared unsigned.
 struct ClipRect {
   int xMax = 640, xMin = 0, yMax = 350, yMin = 0;
+  bool operator==(const ClipRect&) const = default;
 };
 
 struct MouseState {
