@@ -51,15 +51,14 @@ TEST(DigitStrings, ReadAsTheHeadersReadThem) {
     const char* text;
     int digits[5];
   } cases[] = {
-      {1250, "1250 ", {1, 2, 5, 0, 0}},
-      {14437, "14437", {1, 4, 4, 3, 7}},
-      {-1, "-1   ", {0, 1, 0, 0, 0}},
-      {0, "0    ", {0, 0, 0, 0, 0}},
+      {1250, "1250 ", {1, 2, 5, 0, 0}},   {14437, "14437", {1, 4, 4, 3, 7}},
+      {-1, "-1   ", {0, 1, 0, 0, 0}},     {0, "0    ", {0, 0, 0, 0, 0}},
       {-32768, "-3276", {0, 3, 2, 7, 6}},  // the sixth character is cut
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DigitString(c.value), c.text) << c.value;
-    for (int n = 1; n <= 5; ++n) EXPECT_EQ(DigitOf(c.value, n), c.digits[n - 1]) << c.value << " digit " << n;
+    for (int n = 1; n <= 5; ++n)
+      EXPECT_EQ(DigitOf(c.value, n), c.digits[n - 1]) << c.value << " digit " << n;
   }
   EXPECT_EQ(DigitGroup(14437, 1, 3), 144);
   EXPECT_EQ(DigitGroup(14437, 4, 2), 37);
@@ -74,8 +73,8 @@ TEST(DigitStrings, OnlyExistingStringsHaveAValue) {
     bool exists;
     int16_t value;
   } cases[] = {
-      {"20005", true, 20005}, {"-1", true, -1},   {"1250 ", true, 1250}, {"01205", false, 0},
-      {"40000", false, 0},    {"-", false, 0},    {"1 2", false, 0},     {"", false, 0},
+      {"20005", true, 20005}, {"-1", true, -1},       {"1250 ", true, 1250}, {"01205", false, 0},
+      {"40000", false, 0},    {"-", false, 0},        {"1 2", false, 0},     {"", false, 0},
       {"-0001", false, 0},    {"32767", true, 32767},
   };
   for (const Case& c : cases) {
@@ -95,12 +94,12 @@ TEST(ProductHeaderCodes, DecodeTheDigits) {
     int style;
     bool centres, type8;
   } cases[] = {
-      {10015, 0, 15, 5, true, false, 0, true, false},   // 15 is type 5
-      {20012, 0, 12, 12, false, false, 0, true, false}, // 12 stays 12
-      {21311, 10, 11, 1, false, true, 3, false, false}, // 11 is type 1
-      {20000, -1, 0, 0, false, false, 0, true, true},   // "-1": digit 1 reads 0, digit 2 is 1
+      {10015, 0, 15, 5, true, false, 0, true, false},    // 15 is type 5
+      {20012, 0, 12, 12, false, false, 0, true, false},  // 12 stays 12
+      {21311, 10, 11, 1, false, true, 3, false, false},  // 11 is type 1
+      {20000, -1, 0, 0, false, false, 0, true, true},    // "-1": digit 1 reads 0, digit 2 is 1
       {20007, 11, 7, 7, false, false, 0, false, true},
-      {5, 0, 0, 0, false, false, 0, true, false},       // "5    ": digits 4-5 blank
+      {5, 0, 0, 0, false, false, 0, true, false},  // "5    ": digits 4-5 blank
   };
   for (const Case& c : cases) {
     ProductHeader h = DecodeProductHeader(MakeFieldRecord(0, c.first, c.second));
@@ -240,8 +239,8 @@ TEST(ContourGrid, DamagedFilesAreReadAsFarAsSensible) {
       {"no rows", GridBytes(1250, 14400, 10), FieldStatus::BadGeometry, 0, 0},
       {"zero spacing", GridBytes(1200, 10002, 200), FieldStatus::BadGeometry, 0, 0},
       {"one and a half rows", GridBytes(1250, 10003, 150), FieldStatus::Truncated, 100, 1},
-      {"a partial last record", GridBytes(1250, 10002, 200) + "abc", FieldStatus::BadRecords,
-       100, 2},
+      {"a partial last record", GridBytes(1250, 10002, 200) + "abc", FieldStatus::BadRecords, 100,
+       2},
   };
   for (const Case& c : cases) {
     ContourGridFile g;
@@ -339,7 +338,7 @@ TEST(ContourCacheFiles, NameRuleChangesTheFileNameOnly) {
       {"\\KIV.DIR\\A01C1500.24", "\\KIV.DIR\\A01$1500.24"},  // a dot in a folder is not the dot
       {"/data/v1.2/A01C1500.24", "/data/v1.2/A01$1500.24"},
       {"\\KIVAR\\A01C1500", "\\KIVAR\\A01$1500"},  // no extension
-      {"\\K\\AB.00", "\\K\\$B.00"},                 // short name: its first character
+      {"\\K\\AB.00", "\\K\\$B.00"},                // short name: its first character
       {"\\KIVAR\\A01$1500.24", ""},                // would be the field file itself
       {"\\KIVAR\\.24", ""},
   };
@@ -349,7 +348,7 @@ TEST(ContourCacheFiles, NameRuleChangesTheFileNameOnly) {
 TEST(ContourCacheFiles, RecordsRoundTripWithUnsignedX) {
   std::vector<CacheRecord> recs = {
       MakeCacheRecord(kCacheMove, 35999.6, -1234.4),
-      MakeCacheRecord(kCacheDraw, 40000, 8999),  // beyond 327.67 degrees
+      MakeCacheRecord(kCacheDraw, 40000, 8999),        // beyond 327.67 degrees
       MakeCacheRecord(kCacheLabel, -20, 100, "1012"),  // west of the reference: 0
       MakeCacheRecord(kCacheLabel, 500, 500, "H"),
       MakeCacheRecord(kCacheLabel, 600, 600, "L"),
@@ -500,8 +499,10 @@ TEST(ObservationFiles, OnlyEightyCharacterLinesAreShips) {
 }
 
 TEST(ObservationFiles, ShortLongAndGarbledLinesNeverFail) {
-  std::string text = "HEADING\n" "AB\n" + std::string(5000, 'x') + "\n" +
-                     "ZZ      ab.c  ??????  1 xx 99 ** ***\n";
+  std::string text =
+      "HEADING\n"
+      "AB\n" +
+      std::string(5000, 'x') + "\n" + "ZZ      ab.c  ??????  1 xx 99 ** ***\n";
   ObservationFile f = ParseObservationFile(text);
   EXPECT_FALSE(f.endMarker);
   ASSERT_EQ(f.reports.size(), 3u);
@@ -520,18 +521,13 @@ TEST(LandSeaMask, CellsOfTheExamples) {
     float lat, lon;
     int sector, row, column;
   } cases[] = {
-      {12.3f, 10, 1, 124, 101},
-      {-12.3f, 10, 5, 125, 101},       // southern latitudes one tenth further
-      {0, -0.04f, 1, 1, 1},            // lon10 3600: sector 1 + (4 mod 4)
-      {0, 95, 2, 1, 51},
-      {10, 200, 3, 101, 201},
-      {10, -10, 4, 101, 801},
-      {-30, -170, 7, 302, 101},
-      {90, 0, 1, 901, 1},
-      {95, 0, 1, 901, 1},              // beyond the pole: the pole row
-      {-120, 0, 5, 901, 1},
-      {0, 360, 1, 1, 1},
-      {0, -400, 4, 1, 501},            // wrapped
+      {12.3f, 10, 1, 124, 101}, {-12.3f, 10, 5, 125, 101},  // southern latitudes one tenth further
+      {0, -0.04f, 1, 1, 1},                                 // lon10 3600: sector 1 + (4 mod 4)
+      {0, 95, 2, 1, 51},        {10, 200, 3, 101, 201},
+      {10, -10, 4, 101, 801},   {-30, -170, 7, 302, 101},
+      {90, 0, 1, 901, 1},       {95, 0, 1, 901, 1},  // beyond the pole: the pole row
+      {-120, 0, 5, 901, 1},     {0, 360, 1, 1, 1},
+      {0, -400, 4, 1, 501},  // wrapped
   };
   for (const Case& c : cases) {
     MaskCell m = MaskCellOf(c.lat, c.lon);
@@ -551,9 +547,9 @@ TEST(LandSeaMask, RunsOfARow) {
   struct Case {
     int row, column, cls;
   } cases[] = {
-      {1, 1, 2}, {1, 4, 2}, {1, 5, 0}, {1, 14, 0}, {1, 15, 1}, {1, 900, 1},
-      {2, 450, 0}, {3, 5, 0}, {4, 5, 1}, {4, 800, 1},  // the row ends first: its last run
-      {5, 1, 0}, {0, 1, 0}, {902, 1, 0},
+      {1, 1, 2},   {1, 4, 2}, {1, 5, 0},   {1, 14, 0},  {1, 15, 1}, {1, 900, 1},
+      {2, 450, 0}, {3, 5, 0}, {4, 5, 1},   {4, 800, 1},  // the row ends first: its last run
+      {5, 1, 0},   {0, 1, 0}, {902, 1, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(LandSeaClassAt(s, c.row, c.column), c.cls) << c.row << "/" << c.column;
@@ -569,8 +565,7 @@ TEST(LandSeaMask, BuiltSectorsAnswerThroughTheOneSectorMemory) {
   LandSeaSector built;
   std::string error;
   ASSERT_TRUE(BuildLandSeaSector(
-      [](int row, int col) { return row > 401 && col > 100 && col <= 200 ? 1 : 0; }, built,
-      error))
+      [](int row, int col) { return row > 401 && col > 100 && col <= 200 ? 1 : 0; }, built, error))
       << error;
   std::vector<uint16_t> lsx = ParseMaskWords(FormatMaskWords(built.lsx));
   std::vector<uint16_t> lsdat = ParseMaskWords(FormatMaskWords(built.lsdat) + "x");

@@ -1,6 +1,6 @@
 #include "wtview/wt_plots/wxfiles/catalogfiles.h"
 
-#include "wtview/wt_plots/wxfiles/textlines.h"
+#include "wtview/wt_plots/wxfiles/private/textlines.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<std::string> CsvFields(std::string_view line) {
     } else {
       size_t comma = line.find(',', pos);
       if (comma == std::string_view::npos) comma = line.size();
-      field = wxtext::TrimRight(line.substr(pos, comma - pos));
+      field = wxfiles::TrimRight(line.substr(pos, comma - pos));
       pos = comma;
     }
     fields.push_back(field);
@@ -35,7 +35,7 @@ std::vector<std::string> CsvFields(std::string_view line) {
 
 std::string Quoted(std::string_view s) {
   std::string out = "\"";
-  for (char c : wxtext::OneLine(s)) out += c == '"' ? '\'' : c;
+  for (char c : wxfiles::OneLine(s)) out += c == '"' ? '\'' : c;
   return out + "\"";
 }
 
@@ -43,9 +43,9 @@ std::string Quoted(std::string_view s) {
 
 std::vector<CatalogueRow> ParseKivaprod(std::string_view text, size_t maxRows) {
   std::vector<CatalogueRow> rows;
-  for (std::string_view line : wxtext::SplitLines(text)) {
+  for (std::string_view line : wxfiles::SplitLines(text)) {
     if (rows.size() >= maxRows) break;
-    if (wxtext::TrimRight(line).empty()) continue;
+    if (wxfiles::TrimRight(line).empty()) continue;
     std::vector<std::string> f = CsvFields(line);
     f.resize(3);
     rows.push_back({f[0], f[1], f[2]});
@@ -62,29 +62,29 @@ std::string FormatKivaprod(const std::vector<CatalogueRow>& rows) {
 }
 
 std::vector<ProductRequest> ParseRequests(std::string_view text, size_t maxRequests) {
-  std::vector<std::string_view> lines = wxtext::SplitLines(text);
+  std::vector<std::string_view> lines = wxfiles::SplitLines(text);
   std::vector<ProductRequest> requests;
   for (size_t k = 0; k < lines.size() && requests.size() < maxRequests; k += 2)
-    requests.push_back({std::string(lines[k]),
-                        k + 1 < lines.size() ? std::string(lines[k + 1]) : std::string()});
+    requests.push_back(
+        {std::string(lines[k]), k + 1 < lines.size() ? std::string(lines[k + 1]) : std::string()});
   return requests;
 }
 
 std::string FormatRequests(const std::vector<ProductRequest>& requests) {
   std::string out;
   for (const ProductRequest& r : requests)
-    out += wxtext::OneLine(r.request) + "\r\n" + wxtext::OneLine(r.details) + "\r\n";
+    out += wxfiles::OneLine(r.request) + "\r\n" + wxfiles::OneLine(r.details) + "\r\n";
   return out;
 }
 
 std::vector<ProductDescription> ParseProductsList(std::string_view text) {
   std::vector<ProductDescription> rows;
-  for (std::string_view line : wxtext::SplitLines(text)) {
-    if (wxtext::TrimRight(line).empty()) continue;
+  for (std::string_view line : wxfiles::SplitLines(text)) {
+    if (wxfiles::TrimRight(line).empty()) continue;
     ProductDescription d;
-    d.identifier = wxtext::Columns(line, 1, 4);
-    d.productName = wxtext::Columns(line, 6, 30);
-    d.filePattern = wxtext::Columns(line, 33, 44);
+    d.identifier = wxfiles::Columns(line, 1, 4);
+    d.productName = wxfiles::Columns(line, 6, 30);
+    d.filePattern = wxfiles::Columns(line, 33, 44);
     d.buttonCaption = line.size() >= 46 ? std::string(line.substr(45)) : std::string();
     rows.push_back(d);
   }
@@ -104,7 +104,7 @@ bool FormatProductsList(const std::vector<ProductDescription>& rows, std::string
     line.replace(0, d.identifier.size(), d.identifier);
     line.replace(5, d.productName.size(), d.productName);
     line.replace(32, d.filePattern.size(), d.filePattern);
-    text += line + wxtext::OneLine(d.buttonCaption) + "\r\n";
+    text += line + wxfiles::OneLine(d.buttonCaption) + "\r\n";
   }
   return true;
 }
@@ -116,9 +116,9 @@ size_t MatchRequests(const std::vector<ProductRequest>& requests,
   std::vector<bool> matched(requests.size(), false);
   size_t count = 0;
   for (const ProductDescription& d : descriptions) {
-    std::string id = wxtext::Columns(d.identifier, 1, 4);
+    std::string id = wxfiles::Columns(d.identifier, 1, 4);
     for (size_t j = 0; j < requests.size(); ++j) {
-      if (matched[j] || wxtext::Columns(requests[j].request, 1, 4) != id) continue;
+      if (matched[j] || wxfiles::Columns(requests[j].request, 1, 4) != id) continue;
       rows[j] = {d.productName, d.filePattern, d.buttonCaption};
       matched[j] = true;
       ++count;
@@ -129,5 +129,5 @@ size_t MatchRequests(const std::vector<ProductRequest>& requests,
 }
 
 std::string TrimmedPattern(std::string_view pattern) {
-  return wxtext::TrimRight(wxtext::TrimLeft(pattern));
+  return wxfiles::TrimRight(wxfiles::TrimLeft(pattern));
 }

@@ -39,9 +39,9 @@ std::vector<ProductRequest> ParseRequests(std::string_view text, size_t maxReque
 std::string FormatRequests(const std::vector<ProductRequest>& requests);
 
 struct ProductDescription {
-  std::string identifier;  // columns 1-4
-  std::string productName; // columns 6-30, blanks kept
-  std::string filePattern; // columns 33-44, blanks kept
+  std::string identifier;     // columns 1-4
+  std::string productName;    // columns 6-30, blanks kept
+  std::string filePattern;    // columns 33-44, blanks kept
   std::string buttonCaption;  // column 46 to the end
 };
 std::vector<ProductDescription> ParseProductsList(std::string_view text);

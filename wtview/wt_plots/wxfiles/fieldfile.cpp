@@ -42,8 +42,7 @@ void NotePartial(std::string_view bytes, FieldReadResult& result) {
 }
 
 // How many whole rows of nx points follow `headerRecords` records.
-int WholeRows(std::string_view bytes, int headerRecords, int nx, int ny,
-              FieldReadResult& result) {
+int WholeRows(std::string_view bytes, int headerRecords, int nx, int ny, FieldReadResult& result) {
   int32_t points = std::max<int32_t>(0, FieldRecordCount(bytes) - headerRecords);
   int rows = static_cast<int>(std::min<int64_t>(ny, points / nx));
   if (rows < ny) {
@@ -246,8 +245,7 @@ FieldReadResult ParseContourGridFile(std::string_view bytes, ContourGridFile& ou
   if (out.nx < 1 || out.ny < 1 || out.spacing <= 0) {
     result.status = FieldStatus::BadGeometry;
     result.message = "the contour grid header names " + std::to_string(out.nx) + " x " +
-                     std::to_string(out.ny) + " points at " + num::Digits(out.spacing) +
-                     " degrees";
+                     std::to_string(out.ny) + " points at " + num::Digits(out.spacing) + " degrees";
     out.nx = out.ny = 0;
     return result;
   }
@@ -278,8 +276,8 @@ bool FormatContourGridFile(const ContourGridFile& grid, std::string& bytes, std:
     return Refuse(error, "a spacing of " + std::to_string(grid.spacingTenths) +
                              " tenths of a degree cannot be written (1-99)");
   if (grid.values.size() != static_cast<size_t>(grid.nx) * static_cast<size_t>(grid.ny))
-    return Refuse(error, "the grid holds " + std::to_string(grid.values.size()) +
-                             " values, not nx * ny");
+    return Refuse(error,
+                  "the grid holds " + std::to_string(grid.values.size()) + " values, not nx * ny");
   if (grid.stepText.size() > 4)
     return Refuse(error, "the contour step \"" + grid.stepText + "\" is longer than 4 characters");
   int16_t geometryFirst = 0;
@@ -289,8 +287,8 @@ bool FormatContourGridFile(const ContourGridFile& grid, std::string& bytes, std:
   ValueOfDigits(digits, geometryFirst);
   AppendFieldRecord(bytes, header);
   AppendFieldRecord(bytes, MakeFieldRecord(0, grid.levelMin, grid.levelMax, grid.stepText));
-  AppendFieldRecord(bytes, MakeFieldRecord(0, geometryFirst,
-                                           static_cast<int16_t>(grid.nx * 100 + grid.ny)));
+  AppendFieldRecord(
+      bytes, MakeFieldRecord(0, geometryFirst, static_cast<int16_t>(grid.nx * 100 + grid.ny)));
   for (float v : grid.values) {
     FieldRecord r;
     if (!EncodeGridValue(v, r.first, r.second)) {
@@ -344,11 +342,10 @@ bool FormatVectorGridFile(const VectorGridFile& grid, std::string& bytes, std::s
   if (grid.nx < 1 || grid.ny < 1 || static_cast<int64_t>(grid.nx) * grid.ny > 32767)
     return Refuse(error, "a vector grid of " + std::to_string(grid.nx) + " x " +
                              std::to_string(grid.ny) + " points cannot be written (at most 32767)");
-  if (grid.spacingHundredths < 1)
-    return Refuse(error, "the vector grid spacing must be positive");
+  if (grid.spacingHundredths < 1) return Refuse(error, "the vector grid spacing must be positive");
   if (grid.points.size() != static_cast<size_t>(grid.nx) * static_cast<size_t>(grid.ny))
-    return Refuse(error, "the grid holds " + std::to_string(grid.points.size()) +
-                             " points, not nx * ny");
+    return Refuse(error,
+                  "the grid holds " + std::to_string(grid.points.size()) + " points, not nx * ny");
   AppendFieldRecord(bytes, header);
   AppendFieldRecord(bytes, MakeFieldRecord(grid.spacingHundredths, static_cast<int16_t>(grid.nx),
                                            static_cast<int16_t>(grid.ny)));
@@ -371,7 +368,8 @@ FieldReadResult ParseGraphicFile(std::string_view bytes, GraphicFile& out) {
   if (!ReadHeader(bytes, out.header, result)) return result;
   int32_t n = FieldRecordCount(bytes);
   out.records.resize(static_cast<size_t>(std::max(0, n - 1)));
-  for (int32_t k = 2; k <= n; ++k) ReadFieldRecord(bytes, k, out.records[static_cast<size_t>(k - 2)]);
+  for (int32_t k = 2; k <= n; ++k)
+    ReadFieldRecord(bytes, k, out.records[static_cast<size_t>(k - 2)]);
   NotePartial(bytes, result);
   return result;
 }

@@ -81,21 +81,21 @@ enum ProductTypeCode : int {
   kTypeArrowsTurned4 = 4,
   kTypeGraphic5 = 5,
   kTypeGraphic6 = 6,
-  kTypeGraphicSolid = 7,  // always drawn solid
-  kTypeGraphicLabels = 8, // labels drawn at once, every second one
+  kTypeGraphicSolid = 7,   // always drawn solid
+  kTypeGraphicLabels = 8,  // labels drawn at once, every second one
   kTypeNothing = 10,
-  kTypeArrowsValued = 12, // turned arrows with the value written beside them
+  kTypeArrowsValued = 12,  // turned arrows with the value written beside them
 };
 
 struct ProductHeader {
-  bool longJumps = false;  // first, digit 1 = 1: graphic lines may join points 180 deg apart
-  bool solid = false;      // first, digit 2 = 1: solid line, outside the slot line styles
-  int labelStyle = 0;      // first, digit 3: StyleTable row of the contour labels
-  int rawType = 0;         // first, digits 4-5 as read (0-99 when written)
-  int productType = 0;     // rawType, reduced by 10 when above 9 and not 12
-  bool centres = true;     // second, digit 1 is 0 or blank: highs and lows are marked
+  bool longJumps = false;     // first, digit 1 = 1: graphic lines may join points 180 deg apart
+  bool solid = false;         // first, digit 2 = 1: solid line, outside the slot line styles
+  int labelStyle = 0;         // first, digit 3: StyleTable row of the contour labels
+  int rawType = 0;            // first, digits 4-5 as read (0-99 when written)
+  int productType = 0;        // rawType, reduced by 10 when above 9 and not 12
+  bool centres = true;        // second, digit 1 is 0 or blank: highs and lows are marked
   bool treatAsType8 = false;  // second, digit 2 = 1
-  FieldRecord record;      // record 1 as read
+  FieldRecord record;         // record 1 as read
 
   bool operator==(const ProductHeader&) const = default;
 };
@@ -153,13 +153,13 @@ struct ContourGridFile {
   ProductHeader header;
   int16_t levelMin = kLevelFromData;  // record 2
   int16_t levelMax = kLevelFromData;
-  std::string stepText = "999";       // record 2 text: "4", "2.5", "999"
-  float levelStep = kAutomaticStep;   // stepText's value; 0 or empty reads as 1
-  int smoothing = 0;                  // record 3, first, digit 2 (0 = default, 5)
-  int spacingTenths = 25;             // record 3, first, digits 3-4 (12 = 1.25)
-  float spacing = 2.5f;               // degrees
-  bool landMask = false;              // record 3, first, digit 5 non-zero
-  int nx = 0, ny = 0;                 // record 3, second, digits 1-3 and 4-5
+  std::string stepText = "999";      // record 2 text: "4", "2.5", "999"
+  float levelStep = kAutomaticStep;  // stepText's value; 0 or empty reads as 1
+  int smoothing = 0;                 // record 3, first, digit 2 (0 = default, 5)
+  int spacingTenths = 25;            // record 3, first, digits 3-4 (12 = 1.25)
+  float spacing = 2.5f;              // degrees
+  bool landMask = false;             // record 3, first, digit 5 non-zero
+  int nx = 0, ny = 0;                // record 3, second, digits 1-3 and 4-5
   // Row by row from row 1 (southernmost), column 1 to nx within a row:
   // values[(j - 1) * nx + (i - 1)] for grid point (i, j).
   std::vector<float> values;

@@ -79,8 +79,8 @@ std::string FormatMaskWords(const std::vector<uint16_t>& words) {
   return bytes;
 }
 
-bool BuildLandSeaSector(const std::function<int(int row, int column)>& classOf,
-                        LandSeaSector& out, std::string& error) {
+bool BuildLandSeaSector(const std::function<int(int row, int column)>& classOf, LandSeaSector& out,
+                        std::string& error) {
   constexpr int kMaxClass = 35;  // keeps every word below 32768
   out.lsx.assign(kMaskRows + 1, 0);
   out.lsdat.clear();

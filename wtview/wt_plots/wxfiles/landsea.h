@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-constexpr int kMaskRows = 901;     // per hemisphere, equator to pole
-constexpr int kMaskColumns = 900;  // per sector
-constexpr int kMaskRunLimit = 901; // cells in one run word
+constexpr int kMaskRows = 901;      // per hemisphere, equator to pole
+constexpr int kMaskColumns = 900;   // per sector
+constexpr int kMaskRunLimit = 901;  // cells in one run word
 
 // Where a position falls: sector 1-8, row 1-901, column 1-900.
 struct MaskCell {
@@ -46,8 +46,8 @@ struct LandSeaSector {
 // Word numbers outside the arrays are never followed.
 int16_t LandSeaClassAt(const LandSeaSector& s, int row, int column);
 
-using LandSeaLoader = std::function<bool(int sector, std::vector<uint16_t>& lsx,
-                                         std::vector<uint16_t>& lsdat)>;
+using LandSeaLoader =
+    std::function<bool(int sector, std::vector<uint16_t>& lsx, std::vector<uint16_t>& lsdat)>;
 
 // The one-sector memory of a run.
 struct LandSeaMemory {
@@ -70,5 +70,5 @@ std::string FormatMaskWords(const std::vector<uint16_t>& words);
 // The arrays of one sector from its cells: classOf(row, column) for rows
 // 1-901 and columns 1-900, class 0 sea, 1-35 land. False, with a message,
 // when a class is out of range or the sector needs more than 65535 runs.
-bool BuildLandSeaSector(const std::function<int(int row, int column)>& classOf,
-                        LandSeaSector& out, std::string& error);
+bool BuildLandSeaSector(const std::function<int(int row, int column)>& classOf, LandSeaSector& out,
+                        std::string& error);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "devices/numeric.h"
-#include "wtview/wt_plots/wxfiles/textlines.h"
+#include "wtview/wt_plots/wxfiles/private/textlines.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string WithGridValue(std::string line, float degrees) {
 }  // namespace
 
 MapText ParseMapText(std::string_view text) {
-  std::vector<std::string_view> lines = wxtext::SplitLines(text, 6);
+  std::vector<std::string_view> lines = wxfiles::SplitLines(text, 6);
   MapText m;
   m.lines = static_cast<int>(lines.size());
   m.gridOriginLat = static_cast<float>(ValueFrom(lines, 3, 29) * 0.0001);
@@ -46,7 +46,7 @@ std::string FormatMapText(const MapTextContents& m) {
   std::string ref = "REFERENCE LONGITUDE";
   ref += std::to_string(static_cast<long>(std::nearbyint(m.referenceLongitude * 10.0)));
   const std::string lines[6] = {
-      wxtext::OneLine(m.title),
+      wxfiles::OneLine(m.title),
       BoundLine("NORTH BOUND", m.north, 'N', 'S'),
       WithGridValue(BoundLine("SOUTH BOUND", m.south, 'N', 'S'), m.gridOriginLat),
       WithGridValue(BoundLine("EAST BOUND", m.east, 'E', 'W'), m.gridLonExtent),

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "devices/numeric.h"
-#include "wtview/wt_plots/wxfiles/textlines.h"
+#include "wtview/wt_plots/wxfiles/private/textlines.h"
 
 namespace {
 
@@ -56,16 +56,18 @@ bool ObservationMissing(std::string_view field) {
 ObservationReport ParseObservationLine(std::string_view line) {
   if (line.size() > kMaxObservationLine) line = line.substr(0, kMaxObservationLine);
   ObservationReport r;
-  for (const auto& [cols, member] : kCommonFields) r.*member = wxtext::Columns(line, cols.from, cols.to);
-  r.ship = wxtext::TrimRight(line).size() == kShipReportLength;
+  for (const auto& [cols, member] : kCommonFields)
+    r.*member = wxfiles::Columns(line, cols.from, cols.to);
+  r.ship = wxfiles::TrimRight(line).size() == kShipReportLength;
   for (const auto& [cols, member] : kShipFields)
-    r.*member = r.ship ? wxtext::Columns(line, cols.from, cols.to) : std::string(cols.Width(), ' ');
+    r.*member =
+        r.ship ? wxfiles::Columns(line, cols.from, cols.to) : std::string(cols.Width(), ' ');
   return r;
 }
 
 ObservationFile ParseObservationFile(std::string_view text, size_t maxReports) {
   ObservationFile f;
-  std::vector<std::string_view> lines = wxtext::SplitLines(text);
+  std::vector<std::string_view> lines = wxfiles::SplitLines(text);
   for (size_t k = 0; k < lines.size(); ++k) {
     if (k == 0) {
       f.heading = std::string(lines[0].substr(0, kMaxObservationLine));
@@ -83,22 +85,22 @@ ObservationFile ParseObservationFile(std::string_view text, size_t maxReports) {
 
 bool FormatObservationLine(const ObservationReport& r, std::string& line, std::string& error) {
   line.clear();
-  for (const auto& [cols, member] : kCommonFields) Place(line, cols, wxtext::OneLine(r.*member));
+  for (const auto& [cols, member] : kCommonFields) Place(line, cols, wxfiles::OneLine(r.*member));
   if (r.ship) {
-    for (const auto& [cols, member] : kShipFields) Place(line, cols, wxtext::OneLine(r.*member));
+    for (const auto& [cols, member] : kShipFields) Place(line, cols, wxfiles::OneLine(r.*member));
     if (line[kShipReportLength - 1] == ' ') {
       error = "a ship report must have column 80 filled (station " + r.station + ")";
       line.clear();
       return false;
     }
   } else {
-    line = wxtext::TrimRight(line);
+    line = wxfiles::TrimRight(line);
   }
   return true;
 }
 
 bool FormatObservationFile(const ObservationFile& f, std::string& text, std::string& error) {
-  text = wxtext::OneLine(f.heading) + "\r\n";
+  text = wxfiles::OneLine(f.heading) + "\r\n";
   for (const ObservationReport& r : f.reports) {
     std::string line;
     if (!FormatObservationLine(r, line, error)) {

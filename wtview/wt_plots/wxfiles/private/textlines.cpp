@@ -1,6 +1,6 @@
-#include "wtview/wt_plots/wxfiles/textlines.h"
+#include "wtview/wt_plots/wxfiles/private/textlines.h"
 
-namespace wxtext {
+namespace wxfiles {
 
 std::vector<std::string_view> SplitLines(std::string_view text, size_t maxLines) {
   if (size_t eof = text.find('\x1a'); eof != std::string_view::npos) text = text.substr(0, eof);
@@ -41,4 +41,4 @@ std::string OneLine(std::string_view s) {
   return out;
 }
 
-}  // namespace wxtext
+}  // namespace wxfiles

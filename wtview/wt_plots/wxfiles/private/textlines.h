@@ -1,4 +1,4 @@
-// Line handling of the weather directory's text files (catalogues, map
+// Line handling shared by the readers of the weather directory's text files (catalogues, map
 // description, observations): DOS text, a line ends in CR LF, LF or CR and
 // a Ctrl-Z ends the text.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace wxtext {
+namespace wxfiles {
 
 // At most maxLines lines (0: all); a final line without its line end counts.
 std::vector<std::string_view> SplitLines(std::string_view text, size_t maxLines = 0);
@@ -24,4 +24,4 @@ std::string TrimLeft(std::string_view s);
 // line when written.
 std::string OneLine(std::string_view s);
 
-}  // namespace wxtext
+}  // namespace wxfiles
