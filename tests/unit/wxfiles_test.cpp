@@ -537,6 +537,17 @@ TEST(LandSeaMask, CellsOfTheExamples) {
   }
 }
 
+TEST(LandSeaMask, CellCentresFallInTheirCells) {
+  for (int sector : {1, 2, 3, 4, 5, 6, 7, 8})
+    for (int row : {2, 3, 124, 125, 500, 900, 901})
+      for (int column : {1, 2, 450, 900}) {
+        MaskCell c = MaskCellOf(MaskRowLatitude(sector, row), MaskColumnLongitude(sector, column));
+        EXPECT_EQ(c.sector, sector) << sector << "/" << row << "/" << column;
+        EXPECT_EQ(c.row, row) << sector << "/" << row << "/" << column;
+        EXPECT_EQ(c.column, column) << sector << "/" << row << "/" << column;
+      }
+}
+
 TEST(LandSeaMask, RunsOfARow) {
   LandSeaSector s;
   s.number = 1;

@@ -23,6 +23,16 @@ MaskCell MaskCellOf(float lat, float lon) {
   return c;
 }
 
+float MaskRowLatitude(int sector, int row) {
+  if (sector < 5) return static_cast<float>(row - 1) / 10;
+  // Row 2 holds only the latitudes just south of the equator.
+  return row <= 2 ? -0.025f : -static_cast<float>(row - 2) / 10;
+}
+
+float MaskColumnLongitude(int sector, int column) {
+  return static_cast<float>(((sector - 1) % 4) * 900 + column - 1) / 10;
+}
+
 int16_t LandSeaClassAt(const LandSeaSector& s, int row, int column) {
   if (row < 1 || static_cast<size_t>(row) > s.lsx.size()) return 0;
   size_t first = s.lsx[static_cast<size_t>(row - 1)];

@@ -36,6 +36,15 @@ struct MaskCell {
 // is kept inside 1-901 at and beyond the poles.
 MaskCell MaskCellOf(float lat, float lon);
 
+// The centre of a cell, degrees, for a writer rasterising land: row r of a
+// northern sector is centred on (r - 1) / 10, of a southern one on
+// -(r - 2) / 10 (the lookup's rounding moves southern latitudes one tenth
+// further, so row 1 of a southern sector is never read and row 2 holds only
+// -0.05 ... 0, answered as -0.025); column c on the
+// sector's west edge (0, 90, 180 or 270 degrees east) + (c - 1) / 10.
+float MaskRowLatitude(int sector, int row);
+float MaskColumnLongitude(int sector, int column);
+
 struct LandSeaSector {
   int number = 0;  // 0: none held
   std::vector<uint16_t> lsx, lsdat;
