@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "devices/clock.h"
 #include "devices/files.h"
@@ -21,20 +20,6 @@ constexpr int kListColour = 9;
 constexpr int kListText = 14;
 // A storm leg longer than this is not a forecast; it only bounds the search.
 constexpr float kMaxLegHours = 24 * 400;
-
-// Two digits of a DTG or label as a number; 0 when missing or not digits.
-int Field2(const std::string& s, size_t at) {
-  if (at + 2 > s.size()) return 0;
-  const char a = s[at], b = s[at + 1];
-  if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
-  return (a - '0') * 10 + (b - '0');
-}
-
-std::string Two(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", ((v % 100) + 100) % 100);
-  return buf;
-}
 
 std::string Ddhh(const std::string& dtg) { return dtg.size() >= 6 ? dtg.substr(2, 4) : ""; }
 
@@ -55,23 +40,12 @@ int WholeSteps(float d, float step, size_t room) {
   return static_cast<int>(std::min(q, static_cast<double>(room)));
 }
 
-float PixelWidth(int pixels) {
-  return static_cast<float>(gfx::WindowX(pixels) - gfx::WindowX(0));
-}
-
-void Ring(const LatLon& p, float radius, int colour) {
-  if (radius > 0)
-    gfx::Circle(p.lon * 60.0, p.lat * 60.0, radius, colour);
-  else
-    gfx::Pset(p.lon * 60.0, p.lat * 60.0, colour);
-}
-
 void DrawTrace(const Viewer& viewer, const std::vector<LatLon>& ship,
                const std::vector<LatLon>& storm) {
   const float w2 = PixelWidth(2);
   const float dateline = viewer.map.chart.crossesDateline;
-  for (const LatLon& p : ship) Ring(p, w2, kShipTraceColour);
-  for (const LatLon& p : storm) Ring(p, w2, kStormTraceColour);
+  for (const LatLon& p : ship) CircleOrPointAt(p.lat, p.lon, w2, kShipTraceColour);
+  for (const LatLon& p : storm) CircleOrPointAt(p.lat, p.lon, w2, kStormTraceColour);
   for (size_t j = 0; j < storm.size() && j < ship.size(); ++j)
     DrawTrackLeg(ship[j].lat, ship[j].lon, storm[j].lat, storm[j].lon, 0, kShipTraceColour, 1,
                  dateline);
@@ -94,16 +68,16 @@ bool StormAtReference(const Viewer& viewer, int leg, const StormFix& from, const
   const std::string endDdhh = Ddhh(to.dtg);
   const int systemMonth = dev::Now().month;
   const float dateline = viewer.map.chart.crossesDateline;
-  int month = Field2(from.dtg, 0), day = Field2(from.dtg, 2), hour = Field2(from.dtg, 4);
+  int month = DtgField(from.dtg, 0), day = DtgField(from.dtg, 2), hour = DtgField(from.dtg, 4);
   float lat = from.latitude, lon = from.longitude;
   for (int i = 0; i < wholeHours; ++i) {
-    const std::string label = Two(day) + Two(hour);
+    const std::string label = TwoDigits(day) + TwoDigits(hour);
     if (label == referenceDdhh && label != endDdhh && month == systemMonth) {
       out.lat = lat;
       out.lon = lon;
       out.fixIndex = leg;
       out.hourOnLeg = i;
-      out.time = Two(month) + label;
+      out.time = TwoDigits(month) + label;
       return true;
     }
     if (step > 0) RhumbStep(lat, lon, 25, step, cd.courseDeg, dateline, lat, lon);
@@ -206,11 +180,11 @@ std::vector<LatLon> StormHourlyPositions(const Viewer& viewer, const StormTrack&
 }
 
 std::string CpaTimeText(const std::string& referenceDdhh, int hoursAfter, int monthLength) {
-  int hour = Field2(referenceDdhh, 2) + std::max(hoursAfter, 0);
-  int day = Field2(referenceDdhh, 0) + hour / 24;
+  int hour = DtgField(referenceDdhh, 2) + std::max(hoursAfter, 0);
+  int day = DtgField(referenceDdhh, 0) + hour / 24;
   hour %= 24;
   if (monthLength > 0 && day > monthLength) day = (day - 1) % monthLength + 1;
-  return Two(day) + "/" + Two(hour);
+  return TwoDigits(day) + "/" + TwoDigits(hour);
 }
 
 void ComputeCpa(Viewer& viewer, int s, bool trace) {
@@ -260,7 +234,7 @@ void ComputeCpa(Viewer& viewer, int s, bool trace) {
     // A forecast that ended before the reference time: its last fix stands.
     const StormFix& first = storm.fixes[0];
     const StormFix& last = storm.fixes[fixes - 1];
-    const int m1 = Field2(first.dtg, 0), m2 = Field2(last.dtg, 0);
+    const int m1 = DtgField(first.dtg, 0), m2 = DtgField(last.dtg, 0);
     const bool inSpan = m1 <= m2 ? m1 <= systemMonth && systemMonth <= m2
                                  : systemMonth >= m1 || systemMonth <= m2;  // over the year's end
     const std::string lastDdhh = Ddhh(last.dtg);
@@ -269,7 +243,7 @@ void ComputeCpa(Viewer& viewer, int s, bool trace) {
     at.lon = last.longitude;
     at.fixIndex = fixes;
     at.hourOnLeg = 0;
-    at.time = Two(m2) + lastDdhh;
+    at.time = TwoDigits(m2) + lastDdhh;
   }
   entry.referenceFound = true;
 
@@ -320,11 +294,11 @@ void DrawCpaList(Viewer& viewer, int band) {
     const StormEntry& e = viewer.storms[i];
     if (!e.referenceFound || !(e.cpaDistance < kCpaListRange)) continue;
     const LatLon ship{e.shipLat, e.shipLon};
-    Ring(ship, scale * 4, kListColour);
+    CircleOrPointAt(ship.lat, ship.lon, scale * 4, kListColour);
     DrawBoxedText(chart, layout, CpaListText(e, e.fileNumber > 0 ? e.fileNumber : i + 1), 55, y,
                   kListText, band, 3, 0, 6, 0);
-    gfx::Line(ship.lon * 60.0, ship.lat * 60.0, e.stormLon * 60.0, e.stormLat * 60.0, kListColour,
-              0xCCCC);
+    gfx::Line(ToMinutes(ship.lon), ToMinutes(ship.lat), ToMinutes(e.stormLon), ToMinutes(e.stormLat),
+              kListColour, 0xCCCC);
     y += 8;
   }
 }
