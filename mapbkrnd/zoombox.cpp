@@ -356,7 +356,7 @@ void DrawZoomHelp(const ScreenLayout& layout) {
       if (gfx::Point(x, y) != 13) gfx::Pset(x, y, 0);
   static const char* const kCaptions[] = {"&INCREASE", "&DECREASE", "&OK", "E&XIT"};
   for (int i = 0; i < 4; ++i)
-    DrawButton(kCaptions[i], 170 + 80 * i, sb - 22, 70, 12, 8, 0, 7, 5, -1, 0);
+    DrawButton(kCaptions[i], 170 + 80 * i, sb - 22, 70, 12, kChartButton);
 }
 
 void SelectZoomBox(ChartState& chart, const ScreenLayout& layout, SavedRect& saved, float& north,

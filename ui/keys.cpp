@@ -11,8 +11,6 @@ int KeyCode(const std::string& key) {
 
 int ReadKeyCode() { return KeyCode(dev::InKey()); }
 
-int AltCode(char letter) { return -dev::AltLetterScanCode(letter); }
-
 char AcceleratorLetter(const std::string& caption) {
   size_t amp = caption.find('&');
   if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;
