@@ -5,7 +5,7 @@ set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 pkgs="build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
-      xvfb xdotool imagemagick libcairo2-dev"
+      xvfb xdotool imagemagick libcairo2-dev libeccodes-dev python-grib-doc"
 missing=""
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
