@@ -26,7 +26,7 @@ std::string Trim(std::string_view s) {
 // The first field of a configuration file, "" when the file is missing.
 bool FirstField(const char* name, std::string& field) {
   std::string text;
-  if (!FileExists(name) || !dev::ReadWholeFile(name, text)) return false;
+  if (!dev::FileExists(name) || !dev::ReadWholeFile(name, text)) return false;
   field = dev::FieldReader(text).Text();
   return true;
 }
@@ -43,14 +43,14 @@ std::string WaitForKey() {
 }  // namespace
 
 bool TestAdapter(Viewer& viewer) {
-  bool isVga = VgaPresent() != 0;
+  bool isVga = dev::VgaPresent() != 0;
   if (!isVga) {
     int16_t monitor = 0, memoryKB = 0;
-    EgaInfo(monitor, memoryKB);
+    dev::EgaInfo(monitor, memoryKB);
     if (monitor == 0) return false;
   }
   viewer.layout = isVga ? VgaLayout() : EgaLayout();
-  SetClipRect(640, 0, viewer.layout.screenBottom, 0);
+  dev::SetClipRect(640, 0, viewer.layout.screenBottom, 0);
   dev::ClearTextScreen();
   return true;
 }
@@ -59,11 +59,11 @@ void AdapterErrorScreen() {
   int opening = 0, shadow = 0;
   TextBox(18, 20, 20, 64, 2, 7, 4, opening, shadow);
   dev::Beep();
-  int attr = TextAttribute(7, 4);
-  PrintTextAt("Test indicates that your system does not", 18, 21, attr);
-  PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
-  PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
-  PrintTextAt("Press any key to exit..", 23, 35, TextAttribute(0, 7));
+  int attr = dev::TextAttribute(7, 4);
+  dev::PrintTextAt("Test indicates that your system does not", 18, 21, attr);
+  dev::PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
+  dev::PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
+  dev::PrintTextAt("Press any key to exit..", 23, 35, dev::TextAttribute(0, 7));
   WaitForKey();
   dev::ClearTextScreen();
   dev::EndProgram(0);
@@ -71,7 +71,7 @@ void AdapterErrorScreen() {
 
 void ReadHours(ViewerConfig& config) {
   std::string text;
-  if (!FileExists("hours.dat") || !dev::ReadWholeFile("HOURS.DAT", text)) return;
+  if (!dev::FileExists("hours.dat") || !dev::ReadWholeFile("HOURS.DAT", text)) return;
   dev::FieldReader in(text);
   config.synopticHour1 = in.Text();
   config.synopticHour2 = in.Text();
@@ -82,7 +82,7 @@ void ReadPaletteTable(ViewerConfig& config, bool isVga) {
     // Without the operator's file the adapter's chart colours are used
     // rather than an all-black screen.
     VgaColours colours = kDefaultVgaColours;
-    if (FileExists(kVgaColourFile)) {
+    if (dev::FileExists(kVgaColourFile)) {
       colours = VgaColours{};
       ReadVgaColours(kVgaColourFile, colours);
     }
@@ -90,7 +90,7 @@ void ReadPaletteTable(ViewerConfig& config, bool isVga) {
   } else {
     EgaColours colours;
     for (int i = 0; i < 16; ++i) colours[i] = i;
-    if (FileExists(kEgaColourFile)) {
+    if (dev::FileExists(kEgaColourFile)) {
       colours = EgaColours{};
       ReadEgaColours(kEgaColourFile, colours);
     }
@@ -117,7 +117,7 @@ void ReadKivarPath(ViewerConfig& config) {
   config.kivarDirectory = dir;
   std::string text;
   std::string maptxt = dir + "maptxt.dat";
-  if (!FileExists(maptxt) || !dev::ReadWholeFile(maptxt, text)) return;
+  if (!dev::FileExists(maptxt) || !dev::ReadWholeFile(maptxt, text)) return;
   config.weatherAvailable = true;
   dev::FieldReader in(text);
   std::string line;
@@ -128,9 +128,9 @@ void ReadKivarPath(ViewerConfig& config) {
 
 void DiskPrompt(const std::string& dataDirectory) {
   dev::ClearTextScreen();
-  PrintTextAt("Insert ship file disk in drive " + dataDirectory.substr(0, 1), 12, 20,
-              TextAttribute(7, 0));
-  PrintTextAt("Press any key to continue..", 20, 35, TextAttribute(7, 0));
+  dev::PrintTextAt("Insert ship file disk in drive " + dataDirectory.substr(0, 1), 12, 20,
+              dev::TextAttribute(7, 0));
+  dev::PrintTextAt("Press any key to continue..", 20, 35, dev::TextAttribute(7, 0));
   WaitForKeyOrPress();
 }
 
@@ -139,7 +139,7 @@ void WaitForKeyOrPress() {
     if (!dev::InKey().empty()) return;
     dev::WaitForInput(1000);
     int16_t buttons = 0, x = 0, y = 0, events = 0;
-    MousePoll(buttons, x, y, events);
+    dev::MousePoll(buttons, x, y, events);
     if (events != 0) return;
   }
 }
