@@ -1,4 +1,4 @@
-#include "civil.h"
+#include "kit/kivar/civil.h"
 
 #include <cstdio>
 
@@ -49,8 +49,8 @@ bool ParseBaseTime(const std::string& text, CivilTime& out) {
   const std::string rest = text.substr(13);
   if (!rest.empty()) {
     int mi = 0, s = 0, n = 0;
-    if (std::sscanf(rest.c_str(), ":%2d:%2d%n", &mi, &s, &n) != 2 || n != static_cast<int>(rest.size()) ||
-        mi > 59 || s > 59)
+    if (std::sscanf(rest.c_str(), ":%2d:%2d%n", &mi, &s, &n) != 2 ||
+        n != static_cast<int>(rest.size()) || mi > 59 || s > 59)
       return false;
   }
   if (!ValidDate(y, mo, d) || h < 0 || h > 23) return false;

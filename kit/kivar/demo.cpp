@@ -1,4 +1,4 @@
-#include "demo.h"
+#include "kit/kivar/demo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,22 +33,42 @@ struct PressureSystem {
 const std::vector<PressureSystem>& Systems() {
   static const std::vector<PressureSystem> kSystems = {
       // KARL along the demo storm's fixes, deepening, then filling off Ireland.
-      {"KARL", true,
-       {{0, 35, -60, -18, 650}, {24, 39, -55, -28, 750}, {48, 43, -48, -36, 850}, {72, 47, -40, -38, 900},
-        {96, 51, -30, -32, 950}, {120, 54, -22, -26, 950}, {144, 57, -15, -20, 900}}},
+      {"KARL",
+       true,
+       {{0, 35, -60, -18, 650},
+        {24, 39, -55, -28, 750},
+        {48, 43, -48, -36, 850},
+        {72, 47, -40, -38, 900},
+        {96, 51, -30, -32, 950},
+        {120, 54, -22, -26, 950},
+        {144, 57, -15, -20, 900}}},
       // The Azores high, drifting east.
       {"", false, {{0, 34, -38, 14, 1700}, {144, 37, -24, 12, 1700}}},
       // A second Atlantic low forming off Newfoundland on day three.
       {"", true, {{48, 40, -62, -2, 500}, {96, 46, -50, -22, 800}, {144, 53, -36, -30, 900}}},
       // The coastal low off Cape Hatteras, moving out to sea.
-      {"", true, {{0, 31, -79, -6, 450}, {36, 34, -75, -14, 550}, {84, 39, -66, -16, 650}, {144, 44, -54, -8, 700}}},
+      {"",
+       true,
+       {{0, 31, -79, -6, 450},
+        {36, 34, -75, -14, 550},
+        {84, 39, -66, -16, 650},
+        {144, 44, -54, -8, 700}}},
       // The Pacific low crossing the Pacific route and the 180 meridian.
-      {"", true,
-       {{0, 38, 150, -16, 700}, {48, 42, 165, -28, 850}, {96, 47, 180, -34, 900}, {144, 52, 198, -26, 950}}},
+      {"",
+       true,
+       {{0, 38, 150, -16, 700},
+        {48, 42, 165, -28, 850},
+        {96, 47, 180, -34, 900},
+        {144, 52, 198, -26, 950}}},
       // The North Pacific high.
       {"", false, {{0, 33, 215, 12, 1900}, {144, 35, 220, 13, 1900}}},
       // Typhoon MAWAR, small and deep, far from every route.
-      {"MAWAR", false, {{0, 14, 135, -30, 280}, {48, 16, 130, -38, 300}, {96, 18, 126, -34, 300}, {144, 21, 123, -24, 320}}},
+      {"MAWAR",
+       false,
+       {{0, 14, 135, -30, 280},
+        {48, 16, 130, -38, 300},
+        {96, 18, 126, -34, 300},
+        {144, 21, 123, -24, 320}}},
       // Southern Ocean lows marching east, and the subtropical highs.
       {"", false, {{0, -52, 20, -24, 1100}, {144, -55, 75, -28, 1100}}},
       {"", false, {{0, -50, 170, -20, 1000}, {144, -54, 225, -26, 1100}}},
@@ -65,8 +85,8 @@ bool At(const PressureSystem& s, double hours, Waypoint& w) {
     if (hours <= t[i].hours) {
       const double f = (hours - t[i - 1].hours) / (t[i].hours - t[i - 1].hours);
       auto mix = [f](double a, double b) { return a + f * (b - a); };
-      w = {hours, mix(t[i - 1].lat, t[i].lat), mix(t[i - 1].lon, t[i].lon), mix(t[i - 1].amplitude, t[i].amplitude),
-           mix(t[i - 1].radiusKm, t[i].radiusKm)};
+      w = {hours, mix(t[i - 1].lat, t[i].lat), mix(t[i - 1].lon, t[i].lon),
+           mix(t[i - 1].amplitude, t[i].amplitude), mix(t[i - 1].radiusKm, t[i].radiusKm)};
       return true;
     }
   w = t.back();
@@ -83,7 +103,8 @@ double DistanceKm(double lat1, double lon1, double lat2, double lon2) {
 // The zonal mean: subtropical ridges near 30 degrees, subpolar troughs near 62.
 double Background(double lat) {
   const double a = std::fabs(lat);
-  return 1012 + 6 * std::exp(-std::pow((a - 30) / 12, 2)) - 10 * std::exp(-std::pow((a - 62) / 9, 2));
+  return 1012 + 6 * std::exp(-std::pow((a - 30) / 12, 2)) -
+         10 * std::exp(-std::pow((a - 62) / 9, 2));
 }
 
 // A point at distance (east, north) km from a centre, in degrees.
@@ -102,13 +123,18 @@ Wind SurfaceWind(double lat, double lon, double hours) {
   const double dKm = 60;
   const double dLat = dKm / 111.2;
   const double dLon = dKm / (111.2 * std::max(0.1, std::cos(lat * kDegToRad)));
-  const double dpdx = (DemoPressure(lat, lon + dLon, hours) - DemoPressure(lat, lon - dLon, hours)) * 100 / (2 * dKm * 1000);
-  const double dpdy = (DemoPressure(lat + dLat, lon, hours) - DemoPressure(lat - dLat, lon, hours)) * 100 / (2 * dKm * 1000);
+  const double dpdx =
+      (DemoPressure(lat, lon + dLon, hours) - DemoPressure(lat, lon - dLon, hours)) * 100 /
+      (2 * dKm * 1000);
+  const double dpdy =
+      (DemoPressure(lat + dLat, lon, hours) - DemoPressure(lat - dLat, lon, hours)) * 100 /
+      (2 * dKm * 1000);
   const double sinLat = std::sin(std::max(12.0, std::fabs(lat)) * kDegToRad) * (lat < 0 ? -1 : 1);
   const double f = 2 * kEarthRotation * sinLat;
   Wind g{-dpdy / (kAirDensity * f), dpdx / (kAirDensity * f)};
   const double turn = (lat < 0 ? -20 : 20) * kDegToRad;
-  Wind w{0.7 * (g.u * std::cos(turn) - g.v * std::sin(turn)), 0.7 * (g.u * std::sin(turn) + g.v * std::cos(turn))};
+  Wind w{0.7 * (g.u * std::cos(turn) - g.v * std::sin(turn)),
+         0.7 * (g.u * std::sin(turn) + g.v * std::cos(turn))};
   // Trade winds near the equator, where the gradient says little.
   const double trades = std::exp(-std::pow(lat / 14, 2));
   w.u = w.u * (1 - trades) - 6 * trades;
@@ -141,7 +167,16 @@ struct Jet {
 };
 const std::vector<Jet>& Jets() {
   static const std::vector<Jet> kJets = {
-      {{{24.5, -81}, {27, -79.8}, {31, -79.5}, {35, -75}, {38, -70}, {40, -60}, {42, -50}, {45, -40}}, 1.6, 140},
+      {{{24.5, -81},
+        {27, -79.8},
+        {31, -79.5},
+        {35, -75},
+        {38, -70},
+        {40, -60},
+        {42, -50},
+        {45, -40}},
+       1.6,
+       140},
       {{{45, -40}, {49, -30}, {53, -20}, {58, -12}, {62, -5}}, 0.4, 250},
       {{{25, 123}, {30, 129}, {33, 135}, {35, 141}, {36, 150}, {37, 160}, {38, 175}}, 1.3, 150},
   };
@@ -151,8 +186,8 @@ const std::vector<Jet>& Jets() {
 Wind Current(double lat, double lon) {
   Wind c;
   // Equatorial currents westward either side of the eastward countercurrent.
-  c.u += -0.5 * std::exp(-std::pow((lat - 12) / 5, 2)) - 0.6 * std::exp(-std::pow((lat + 3) / 5, 2)) +
-         0.4 * std::exp(-std::pow((lat - 5) / 2, 2));
+  c.u += -0.5 * std::exp(-std::pow((lat - 12) / 5, 2)) -
+         0.6 * std::exp(-std::pow((lat + 3) / 5, 2)) + 0.4 * std::exp(-std::pow((lat - 5) / 2, 2));
   c.u += 0.5 * std::exp(-std::pow((lat + 55) / 6, 2));
   for (const Jet& jet : Jets())
     for (size_t i = 1; i < jet.points.size(); ++i) {
@@ -212,8 +247,8 @@ struct GraphicBuilder {
 // The front's symbols along a polyline of (east, north) km offsets from
 // a centre: triangles for a cold front, rounded bumps for a warm front,
 // both on the side the front moves towards.
-void DrawFront(GraphicBuilder& g, const Waypoint& c, const std::vector<std::pair<double, double>>& km, bool cold,
-               double side) {
+void DrawFront(GraphicBuilder& g, const Waypoint& c,
+               const std::vector<std::pair<double, double>>& km, bool cold, double side) {
   std::vector<std::pair<double, double>> line;
   for (auto [e, n] : km) {
     double la, lo;
@@ -243,7 +278,8 @@ void DrawFront(GraphicBuilder& g, const Waypoint& c, const std::vector<std::pair
         for (int k = 0; k <= 6; ++k) {
           const double a = M_PI * k / 6;
           const double r = sizeKm / 2;
-          add(bx + ux * (r - r * std::cos(a)) + nx * r * std::sin(a), by + uy * (r - r * std::cos(a)) + nyv * r * std::sin(a));
+          add(bx + ux * (r - r * std::cos(a)) + nx * r * std::sin(a),
+              by + uy * (r - r * std::cos(a)) + nyv * r * std::sin(a));
         }
       }
       g.Line(sym);
@@ -272,7 +308,8 @@ void Put(std::string& line, int column, const std::string& text) {
 
 // One surface report in the observation columns; ship reports fill the
 // line to column 80.
-std::string Report(const std::string& id, double lat, double lon, bool ship, double hours, int serial) {
+std::string Report(const std::string& id, double lat, double lon, bool ship, double hours,
+                   int serial) {
   std::string line;
   Put(line, 1, (id + "      ").substr(0, 6));
   Put(line, 9, Fixed(lat, 5, 1));
@@ -286,13 +323,17 @@ std::string Report(const std::string& id, double lat, double lon, bool ship, dou
   const double temp = 27 - 0.45 * std::fabs(lat) - 0.1 * depth + (serial % 5) * 0.6;
   const double dew = temp - 1.5 - (cloud < 5 ? 4 : 1);
   int ww = 2;
-  if (depth > 18) ww = knots > 40 ? 65 : 63;
-  else if (depth > 10) ww = 61;
-  else if (depth > 5) ww = 21;
-  else if (cloud <= 2) ww = 0;
+  if (depth > 18)
+    ww = knots > 40 ? 65 : 63;
+  else if (depth > 10)
+    ww = 61;
+  else if (depth > 5)
+    ww = 21;
+  else if (cloud <= 2)
+    ww = 0;
   Put(line, 23, std::to_string(cloud > 5 ? 4 : 7));  // cloud base
   Put(line, 25, Fixed(cloud, 2, 0));
-  Put(line, 28, ww >= 61 ? "94" : "97");               // visibility code
+  Put(line, 28, ww >= 61 ? "94" : "97");  // visibility code
   Put(line, 31, Digits(ww, 2));
   Put(line, 34, Digits(std::lround(p * 10) % 1000, 3));
   Put(line, 38, Fixed(std::lround(temp), 3, 0));
@@ -302,7 +343,9 @@ std::string Report(const std::string& id, double lat, double lon, bool ship, dou
   Put(line, 48, Digits(std::min(99L, std::lround(knots)), 2));
   const double change = p - p3;
   const int characteristic = change > 0.3 ? 2 : change < -0.3 ? 7 : 4;
-  Put(line, 51, std::to_string(characteristic) + Digits(std::min(99L, std::lround(std::fabs(change) * 10)), 2));
+  Put(line, 51,
+      std::to_string(characteristic) +
+          Digits(std::min(99L, std::lround(std::fabs(change) * 10)), 2));
   Put(line, 56, std::to_string(ww >= 60 ? 6 : ww >= 20 ? 2 : 1));
   Put(line, 58, std::to_string(std::min(cloud, 8)));
   Put(line, 59, std::to_string(cloud >= 6 ? 5 : cloud >= 3 ? 1 : 0));
@@ -327,11 +370,13 @@ struct Station {
 
 const std::vector<Station>& LandStations() {
   static const std::vector<Station> kStations = {
-      {"72503", 40.8, -73.9},  {"72308", 36.9, -76.2},  {"72202", 25.8, -80.3},  {"71600", 43.9, -60.0},
-      {"71801", 47.6, -52.7},  {"78016", 32.4, -64.7},  {"08509", 38.7, -27.2},  {"08536", 38.8, -9.1},
-      {"07110", 48.4, -4.4},   {"03953", 51.9, -10.2},  {"04030", 64.1, -21.9},  {"08522", 32.6, -16.9},
-      {"72494", 37.6, -122.4}, {"91285", 19.7, -155.1}, {"47662", 35.7, 139.8},  {"91066", 28.2, -177.4},
-      {"70273", 61.2, -149.8}, {"70316", 55.2, -162.7}, {"47936", 26.2, 127.7},  {"98327", 15.2, 120.6},
+      {"72503", 40.8, -73.9},  {"72308", 36.9, -76.2},  {"72202", 25.8, -80.3},
+      {"71600", 43.9, -60.0},  {"71801", 47.6, -52.7},  {"78016", 32.4, -64.7},
+      {"08509", 38.7, -27.2},  {"08536", 38.8, -9.1},   {"07110", 48.4, -4.4},
+      {"03953", 51.9, -10.2},  {"04030", 64.1, -21.9},  {"08522", 32.6, -16.9},
+      {"72494", 37.6, -122.4}, {"91285", 19.7, -155.1}, {"47662", 35.7, 139.8},
+      {"91066", 28.2, -177.4}, {"70273", 61.2, -149.8}, {"70316", 55.2, -162.7},
+      {"47936", 26.2, 127.7},  {"98327", 15.2, 120.6},
   };
   return kStations;
 }
@@ -339,10 +384,12 @@ const std::vector<Station>& LandStations() {
 // Ships: along the three demo routes and the busy Atlantic lanes.
 const std::vector<Station>& Ships() {
   static const std::vector<Station> kShips = {
-      {"DEMO01", 40.2, -66.0}, {"DEMO02", 39.8, -52.0}, {"DEMO03", 39.5, -38.0}, {"DEMO04", 39.2, -24.0},
-      {"DEMO05", 34.0, -74.0}, {"DEMO06", 30.0, -79.0}, {"DEMO07", 46.0, -35.0}, {"DEMO08", 50.0, -20.0},
-      {"DEMO09", 37.0, 150.0}, {"DEMO10", 43.0, 165.0}, {"DEMO11", 46.0, 180.0}, {"DEMO12", 46.0, -165.0},
-      {"DEMO13", 43.0, -145.0}, {"DEMO14", 39.5, -130.0}, {"DEMO15", 30.0, -45.0}, {"DEMO16", 25.0, 135.0},
+      {"DEMO01", 40.2, -66.0},  {"DEMO02", 39.8, -52.0},  {"DEMO03", 39.5, -38.0},
+      {"DEMO04", 39.2, -24.0},  {"DEMO05", 34.0, -74.0},  {"DEMO06", 30.0, -79.0},
+      {"DEMO07", 46.0, -35.0},  {"DEMO08", 50.0, -20.0},  {"DEMO09", 37.0, 150.0},
+      {"DEMO10", 43.0, 165.0},  {"DEMO11", 46.0, 180.0},  {"DEMO12", 46.0, -165.0},
+      {"DEMO13", 43.0, -145.0}, {"DEMO14", 39.5, -130.0}, {"DEMO15", 30.0, -45.0},
+      {"DEMO16", 25.0, 135.0},
   };
   return kShips;
 }
@@ -383,7 +430,8 @@ void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out) {
   out.title = "KIVAR DEMO SYNTHETIC FORECAST FROM " + FormatTime(base);
   const DirectoryGrid& g = out.grid;
 
-  ProductSeries pressure = Series("A01", "SYNTHETIC PRESSURE HPA", "PRESS&URE", ProductKind::kContour);
+  ProductSeries pressure =
+      Series("A01", "SYNTHETIC PRESSURE HPA", "PRESS&URE", ProductKind::kContour);
   pressure.spec.labelStyle = 2;
   pressure.spec.contourStep = 4;
   pressure.spec.centres = true;
@@ -394,12 +442,14 @@ void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out) {
   ProductSeries fronts = Series("FNT", "SYNTHETIC FRONTS", "&FRONTS", ProductKind::kGraphic);
   fronts.spec.solid = true;
   ProductSeries obs = Series("SYN", "SYNTHETIC OBSERVATIONS", "O&BS", ProductKind::kObservations);
-  ProductSeries currents = Series("OCU", "SYNTHETIC OCEAN CURRENT", "CURR&ENT", ProductKind::kArrows);
+  ProductSeries currents =
+      Series("OCU", "SYNTHETIC OCEAN CURRENT", "CURR&ENT", ProductKind::kArrows);
 
   std::vector<char> sea(g.Points(), 1);
   if (land)
     for (int j = 1; j <= g.ny; ++j)
-      for (int i = 1; i <= g.nx; ++i) sea[static_cast<size_t>(j - 1) * g.nx + i - 1] = !land(g.LatOf(j), g.LonOf(i));
+      for (int i = 1; i <= g.nx; ++i)
+        sea[static_cast<size_t>(j - 1) * g.nx + i - 1] = !land(g.LatOf(j), g.LonOf(i));
 
   for (int k = 0; k < static_cast<int>(kForecastSteps.size()); ++k) {
     const double hours = kForecastSteps[k];
@@ -421,7 +471,8 @@ void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out) {
         wv.value[at] = static_cast<int16_t>(std::lround(ms * kKnotsPerMs));
         // Seas build up behind the wind: the mean of now and six hours ago.
         const Wind before = SurfaceWind(lat, lon, std::max(0.0, hours - 6));
-        const double m = 0.5 * (SeaHeightMetres(ms) + SeaHeightMetres(std::hypot(before.u, before.v)));
+        const double m =
+            0.5 * (SeaHeightMetres(ms) + SeaHeightMetres(std::hypot(before.u, before.v)));
         h[at] = static_cast<float>(m * kFeetPerMetre);
         // Currents every other point, at sea only, where they run.
         const Wind c = Current(lat, lon);
@@ -454,11 +505,21 @@ void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out) {
       // Warm front eastward from the triple point, cold front trailing
       // south-west; deep lows get an occlusion back to the centre.
       const bool occluded = w.amplitude < -30;
-      const std::pair<double, double> triple = occluded ? std::make_pair(450.0, -250.0) : std::make_pair(0.0, 0.0);
-      if (occluded) DrawFront(gb, w, scaled({{0, 0}, {200, -80}, triple}), true, 1), DrawFront(gb, w, scaled({{0, 0}, {200, -80}, triple}), false, 1);
-      DrawFront(gb, w, scaled({triple, {triple.first + 500, triple.second - 120}, {triple.first + 850, triple.second - 420}}), false, 1);
-      DrawFront(gb, w, scaled({triple, {triple.first + 80, triple.second - 500}, {triple.first - 150, triple.second - 1000},
-                               {triple.first - 500, triple.second - 1400}}),
+      const std::pair<double, double> triple =
+          occluded ? std::make_pair(450.0, -250.0) : std::make_pair(0.0, 0.0);
+      if (occluded)
+        DrawFront(gb, w, scaled({{0, 0}, {200, -80}, triple}), true, 1),
+            DrawFront(gb, w, scaled({{0, 0}, {200, -80}, triple}), false, 1);
+      DrawFront(gb, w,
+                scaled({triple,
+                        {triple.first + 500, triple.second - 120},
+                        {triple.first + 850, triple.second - 420}}),
+                false, 1);
+      DrawFront(gb, w,
+                scaled({triple,
+                        {triple.first + 80, triple.second - 500},
+                        {triple.first - 150, triple.second - 1000},
+                        {triple.first - 500, triple.second - 1400}}),
                 true, -1);
     }
     fronts.graphics[key] = std::move(records);
@@ -473,9 +534,11 @@ void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out) {
                 kMonths[base.month - 1], base.year, base.hour);
   lines.push_back(heading);
   int serial = 0;
-  for (const Station& s : LandStations()) lines.push_back(Report(s.id, s.lat, s.lon, false, 0, serial++));
+  for (const Station& s : LandStations())
+    lines.push_back(Report(s.id, s.lat, s.lon, false, 0, serial++));
   for (const Station& s : Ships())
-    if (!land || !land(s.lat, s.lon)) lines.push_back(Report(s.id, s.lat, s.lon, true, 0, serial++));
+    if (!land || !land(s.lat, s.lon))
+      lines.push_back(Report(s.id, s.lat, s.lon, true, 0, serial++));
   lines.push_back("ENDAT/");
   obs.observations[StepKey{base, 0}] = std::move(lines);
 

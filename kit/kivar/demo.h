@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "forecast.h"
+#include "kit/kivar/forecast.h"
 
 namespace kivar {
 

@@ -1,4 +1,4 @@
-#include "forecast.h"
+#include "kit/kivar/forecast.h"
 
 #include <set>
 
@@ -27,8 +27,10 @@ size_t Forecast::StepCount() const {
   return steps.size();
 }
 
-bool FieldFileName(const std::string& letters, const CivilTime& base, int stepIndex, std::string& name) {
-  static constexpr const char* kCodes[] = {"00", "12", "24", "36", "48", "60", "72", "96", "C0", "E4"};
+bool FieldFileName(const std::string& letters, const CivilTime& base, int stepIndex,
+                   std::string& name) {
+  static constexpr const char* kCodes[] = {"00", "12", "24", "36", "48",
+                                           "60", "72", "96", "C0", "E4"};
   if ((base.hour != 0 && base.hour != 12) || base.minute != 0 || stepIndex < 0 || stepIndex > 9 ||
       letters.size() != 3 || base.month < 1 || base.month > 12)
     return false;

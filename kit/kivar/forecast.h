@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "civil.h"
-#include "grid.h"
-#include "regrid.h"
+#include "kit/kivar/civil.h"
+#include "kit/kivar/grid.h"
+#include "kit/kivar/regrid.h"
 
 namespace kivar {
 
@@ -69,12 +69,14 @@ struct ProductSeries {
   std::map<StepKey, VectorValues> vectors;
   std::map<StepKey, std::vector<GraphicRecord>> graphics;
   std::map<StepKey, std::vector<std::string>> observations;  // report lines, heading first
-  size_t FileCount() const { return scalars.size() + vectors.size() + graphics.size() + observations.size(); }
+  size_t FileCount() const {
+    return scalars.size() + vectors.size() + graphics.size() + observations.size();
+  }
 };
 
 struct Forecast {
   DirectoryGrid grid;
-  std::string title;  // line 1 of maptxt.dat
+  std::string title;                    // line 1 of maptxt.dat
   std::vector<ProductSeries> products;  // in catalogue order
   size_t FileCount() const;
   size_t StepCount() const;  // distinct steps over all products
@@ -83,6 +85,7 @@ struct Forecast {
 // The field file name: letters, the coded base month (1-9, A-C), day and
 // cycle (0 = 00Z, 1 = 12Z), "0", ".", the step's code ("C0" for 120 h and
 // "E4" for 144 h). False when the base time is not 00Z or 12Z.
-bool FieldFileName(const std::string& letters, const CivilTime& base, int stepIndex, std::string& name);
+bool FieldFileName(const std::string& letters, const CivilTime& base, int stepIndex,
+                   std::string& name);
 
 }  // namespace kivar

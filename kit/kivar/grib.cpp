@@ -1,4 +1,4 @@
-#include "grib.h"
+#include "kit/kivar/grib.h"
 
 #include <eccodes.h>
 #include <sys/stat.h>
@@ -107,8 +107,8 @@ bool Decode(codes_handle* h, SourceField& field, std::string& error) {
   std::vector<double> lats(n), lons(n), vals(n);
   const int err = codes_grib_get_data(h, lats.data(), lons.data(), vals.data());
   if (err != CODES_SUCCESS) {
-    error = "message " + std::to_string(field.id.messageNumber) + " (" + field.id.shortName + ", grid " +
-            field.id.gridType + "): " + codes_get_error_message(err);
+    error = "message " + std::to_string(field.id.messageNumber) + " (" + field.id.shortName +
+            ", grid " + field.id.gridType + "): " + codes_get_error_message(err);
     return false;
   }
   double missing = 9999;
@@ -134,7 +134,7 @@ bool Decode(codes_handle* h, SourceField& field, std::string& error) {
 bool ReadGribFile(const std::string& path, const WantMessage& want, GribFileResult& out,
                   std::string& error) {
   out = {};
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     error = errno == ENOENT ? "no such file" : std::strerror(errno);
     return false;
@@ -148,6 +148,9 @@ bool ReadGribFile(const std::string& path, const WantMessage& want, GribFileResu
     error = std::strerror(errno);
     return false;
   }
+  // GRIB 2 messages may carry several fields (NCEP's u and v winds share
+  // one); each field is read as a message of its own.
+  codes_grib_multi_support_on(nullptr);
   for (int number = 1;; ++number) {
     int err = CODES_SUCCESS;
     Handle h(codes_handle_new_from_file(nullptr, f.get(), PRODUCT_GRIB, &err));

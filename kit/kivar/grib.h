@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "civil.h"
+#include "kit/kivar/civil.h"
 
 namespace kivar {
 
@@ -19,10 +19,10 @@ struct GribIdentity {
   std::string shortName;    // ecCodes' name: "prmsl", "10u", "swh" ...
   std::string typeOfLevel;  // "meanSea", "heightAboveGround", "isobaricInhPa" ...
   long level = 0;
-  std::string stepType;     // "instant", "accum", "avg" ...
-  std::string gridType;     // "regular_ll", "reduced_gg" ...
-  CivilTime base;           // analysis time
-  long stepHours = 0;       // end of the step range, hours
+  std::string stepType;  // "instant", "accum", "avg" ...
+  std::string gridType;  // "regular_ll", "reduced_gg" ...
+  CivilTime base;        // analysis time
+  long stepHours = 0;    // end of the step range, hours
 };
 
 // One latitude row of a grid: longitudes ascending within [lons[0], lons[0] + 360).
@@ -45,8 +45,8 @@ struct SourceField {
 using WantMessage = std::function<bool(const GribIdentity&)>;
 
 struct GribFileResult {
-  std::vector<GribIdentity> all;      // every message of the file, wanted or not
-  std::vector<SourceField> fields;    // the wanted ones, decoded
+  std::vector<GribIdentity> all;    // every message of the file, wanted or not
+  std::vector<SourceField> fields;  // the wanted ones, decoded
 };
 
 // Reads every message of path. False with a one-line reason (without the

@@ -1,4 +1,4 @@
-#include "grid.h"
+#include "kit/kivar/grid.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,16 +23,18 @@ bool ParseBound(const std::string& text, bool latitude, double& out, std::string
   std::string rest(end);
   if (!rest.empty()) {
     const char h = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
-    const bool ok = rest.size() == 1 && v >= 0 &&
-                    (latitude ? (h == 'N' || h == 'S') : (h == 'E' || h == 'W'));
+    const bool ok =
+        rest.size() == 1 && v >= 0 && (latitude ? (h == 'N' || h == 'S') : (h == 'E' || h == 'W'));
     if (!ok) {
-      error = "\"" + text + "\" is not a " + (latitude ? "latitude (20N, 35.5S, -10)" : "longitude (80W, 10E, -80)");
+      error = "\"" + text + "\" is not a " +
+              (latitude ? "latitude (20N, 35.5S, -10)" : "longitude (80W, 10E, -80)");
       return false;
     }
     if (h == 'S' || h == 'W') v = -v;
   }
   if (std::fabs(v) > (latitude ? 90 : 360) + kEps) {
-    error = "\"" + text + "\" is beyond " + (latitude ? "90 degrees of latitude" : "360 degrees of longitude");
+    error = "\"" + text + "\" is beyond " +
+            (latitude ? "90 degrees of latitude" : "360 degrees of longitude");
     return false;
   }
   out = v;
@@ -65,8 +67,10 @@ bool ParseArea(const std::string& text, Area& out, std::string& error) {
     return true;
   }
   std::string lats, lons, s, n, w, e;
-  if (!SplitPair(text, ',', lats, lons) || !SplitPair(lats, ':', s, n) || !SplitPair(lons, ':', w, e)) {
-    error = "the area \"" + text + "\" is not \"global\" or SOUTH:NORTH,WEST:EAST (20N:65N,80W:10E)";
+  if (!SplitPair(text, ',', lats, lons) || !SplitPair(lats, ':', s, n) ||
+      !SplitPair(lons, ':', w, e)) {
+    error =
+        "the area \"" + text + "\" is not \"global\" or SOUTH:NORTH,WEST:EAST (20N:65N,80W:10E)";
     return false;
   }
   Area a;
@@ -76,7 +80,8 @@ bool ParseArea(const std::string& text, Area& out, std::string& error) {
       !ParseBound(w, false, west, error) || !ParseBound(e, false, east, error))
     return false;
   if (a.north <= a.south) {
-    error = "the area's north " + FormatLat(a.north) + " is not north of its south " + FormatLat(a.south);
+    error = "the area's north " + FormatLat(a.north) + " is not north of its south " +
+            FormatLat(a.south);
     return false;
   }
   a.west = std::fmod(west + 360.0, 360.0);
@@ -94,7 +99,8 @@ bool MakeGrid(const Area& area, double spacing, DirectoryGrid& out, std::string&
   char buf[200];
   if (!SpacingFits(spacing)) {
     std::snprintf(buf, sizeof buf,
-                  "a spacing of %g degrees cannot be written: use tenths of a degree from 0.1 to 9.9, or 1.25",
+                  "a spacing of %g degrees cannot be written: use tenths of a degree from 0.1 to "
+                  "9.9, or 1.25",
                   spacing);
     error = buf;
     return false;
@@ -117,19 +123,26 @@ bool MakeGrid(const Area& area, double spacing, DirectoryGrid& out, std::string&
   }
   const char* what = area.global ? "the whole globe" : "the area";
   if (g.ny > kMaxRows) {
-    std::snprintf(buf, sizeof buf, "%s at %g degrees needs %d rows; at most %d fit: choose a coarser spacing or a smaller area",
+    std::snprintf(buf, sizeof buf,
+                  "%s at %g degrees needs %d rows; at most %d fit: choose a coarser spacing or a "
+                  "smaller area",
                   what, spacing, g.ny, kMaxRows);
     error = buf;
     return false;
   }
   if (g.nx > kMaxColumns || g.nx * 100 + g.ny > kMaxColumnsAndRows) {
-    std::snprintf(buf, sizeof buf, "%s at %g degrees needs %d columns of %d rows; at most %d columns fit: choose a coarser spacing or a narrower area",
-                  what, spacing, g.nx, g.ny, std::min(kMaxColumns, (kMaxColumnsAndRows - g.ny) / 100));
+    std::snprintf(buf, sizeof buf,
+                  "%s at %g degrees needs %d columns of %d rows; at most %d columns fit: choose a "
+                  "coarser spacing or a narrower area",
+                  what, spacing, g.nx, g.ny,
+                  std::min(kMaxColumns, (kMaxColumnsAndRows - g.ny) / 100));
     error = buf;
     return false;
   }
   if (g.nx < kMinColumns) {
-    std::snprintf(buf, sizeof buf, "%s at %g degrees has %d columns; the field files need at least %d: choose a finer spacing or a wider area",
+    std::snprintf(buf, sizeof buf,
+                  "%s at %g degrees has %d columns; the field files need at least %d: choose a "
+                  "finer spacing or a wider area",
                   what, spacing, g.nx, kMinColumns);
     error = buf;
     return false;
@@ -160,8 +173,8 @@ bool ChooseSpacing(const Area& area, double sourceSpacing, double& spacing, std:
       return true;
     }
   error = "no spacing fits this area into the field files (at most " + std::to_string(kMaxRows) +
-          " rows and " + std::to_string(kMaxColumns) + " columns, at least " + std::to_string(kMinColumns) +
-          " columns): choose another --area";
+          " rows and " + std::to_string(kMaxColumns) + " columns, at least " +
+          std::to_string(kMinColumns) + " columns): choose another --area";
   return false;
 }
 
@@ -183,12 +196,13 @@ std::string FormatLon(double lon) {
 std::string DescribeGrid(const DirectoryGrid& g) {
   char buf[200];
   if (g.area.global)
-    std::snprintf(buf, sizeof buf, "global at %g deg, %d x %d points from %s", g.spacing, g.nx, g.ny,
-                  FormatLon(g.refLon).c_str());
+    std::snprintf(buf, sizeof buf, "global at %g deg, %d x %d points from %s", g.spacing, g.nx,
+                  g.ny, FormatLon(g.refLon).c_str());
   else
-    std::snprintf(buf, sizeof buf, "%s to %s, %s to %s at %g deg, %d x %d points", FormatLat(g.area.south).c_str(),
-                  FormatLat(g.area.north).c_str(), FormatLon(g.area.west).c_str(),
-                  FormatLon(g.area.east).c_str(), g.spacing, g.nx, g.ny);
+    std::snprintf(buf, sizeof buf, "%s to %s, %s to %s at %g deg, %d x %d points",
+                  FormatLat(g.area.south).c_str(), FormatLat(g.area.north).c_str(),
+                  FormatLon(g.area.west).c_str(), FormatLon(g.area.east).c_str(), g.spacing, g.nx,
+                  g.ny);
   return buf;
 }
 

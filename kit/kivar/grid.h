@@ -32,9 +32,9 @@ struct DirectoryGrid {
   double refLon = 0;       // longitude of column 1, [0, 360)
   double spacing = 2.5;    // degrees
   int nx = 0, ny = 0;
-  Area area;               // what was asked for; the grid covers at least this
-  double LatOf(int row) const { return originLat + (row - 1) * spacing; }      // row 1 ... ny
-  double LonOf(int column) const { return refLon + (column - 1) * spacing; }   // may pass 360
+  Area area;  // what was asked for; the grid covers at least this
+  double LatOf(int row) const { return originLat + (row - 1) * spacing; }     // row 1 ... ny
+  double LonOf(int column) const { return refLon + (column - 1) * spacing; }  // may pass 360
   double LonExtent() const { return (nx - 1) * spacing; }
   size_t Points() const { return static_cast<size_t>(nx) * ny; }
 };

@@ -1,11 +1,11 @@
-#include "import.h"
+#include "kit/kivar/import.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "grib.h"
-#include "regrid.h"
+#include "kit/kivar/grib.h"
+#include "kit/kivar/regrid.h"
 
 namespace kivar {
 namespace {
@@ -29,11 +29,15 @@ struct GribParameter {
 const std::vector<ProductSpec>& Products() {
   static const std::vector<ProductSpec> kProducts = [] {
     std::vector<ProductSpec> p(6);
-    p[0] = {"A01", "MSL PRESSURE HPA", "PRESS&URE", ProductKind::kContour, 2, 4, 0, false, true, false};
+    p[0] = {"A01", "MSL PRESSURE HPA", "PRESS&URE", ProductKind::kContour, 2, 4, 0, false, true,
+            false};
     p[1] = {"AWG", "10 M WIND KNOTS", "&WIND", ProductKind::kWind};
-    p[2] = {"B53", "WAVE HEIGHT FEET", "SEA &HGT", ProductKind::kContour, 0, 3, 0, true, false, false};
-    p[3] = {"T2M", "2 M TEMPERATURE C", "AIR TEMP", ProductKind::kContour, 0, 4, 0, false, false, false};
-    p[4] = {"H50", "500 HPA HEIGHT DAM", "500 &HPA", ProductKind::kContour, 0, 6, 0, false, true, false};
+    p[2] = {"B53", "WAVE HEIGHT FEET", "SEA &HGT", ProductKind::kContour, 0, 3, 0, true, false,
+            false};
+    p[3] = {"T2M", "2 M TEMPERATURE C", "AIR TEMP", ProductKind::kContour, 0, 4, 0, false, false,
+            false};
+    p[4] = {"H50", "500 HPA HEIGHT DAM", "500 &HPA", ProductKind::kContour, 0, 6, 0, false, true,
+            false};
     p[5] = {"OCU", "OCEAN CURRENT", "CURR&ENT", ProductKind::kArrows};
     return p;
   }();
@@ -56,7 +60,8 @@ const std::vector<GribParameter>& Parameters() {
 
 const GribParameter* Recognise(const GribIdentity& id) {
   for (const GribParameter& p : Parameters()) {
-    if (std::find(p.shortNames.begin(), p.shortNames.end(), id.shortName) == p.shortNames.end()) continue;
+    if (std::find(p.shortNames.begin(), p.shortNames.end(), id.shortName) == p.shortNames.end())
+      continue;
     if (!p.typeOfLevel.empty() && p.typeOfLevel != id.typeOfLevel) continue;
     if (p.level >= 0 && p.level != id.level) continue;
     return &p;
@@ -77,9 +82,12 @@ bool NamedBase(const GribIdentity& id, CivilTime& base, long& step) {
   return true;
 }
 
+// A parameter kivar knows at a level it does not use names the level.
 std::string Describe(const GribIdentity& id) {
   std::string s = id.shortName.empty() ? "unnamed parameter" : id.shortName;
-  if (!id.typeOfLevel.empty()) s += " at " + id.typeOfLevel + " " + std::to_string(id.level);
+  for (const GribParameter& p : Parameters())
+    if (std::find(p.shortNames.begin(), p.shortNames.end(), id.shortName) != p.shortNames.end())
+      return s + " at " + id.typeOfLevel + " " + std::to_string(id.level);
   return s;
 }
 
@@ -138,8 +146,8 @@ bool BuildImport(const std::vector<std::string>& files, const ImportOptions& opt
                                std::to_string(HoursSinceEpoch(base)) + "/" + std::to_string(k);
       const std::string where = path + " message " + std::to_string(id.messageNumber);
       if (seen.count(slot)) {
-        ++report.duplicates[id.shortName + " at " + std::to_string(step) + " h from " + FormatTime(base) +
-                            " (kept " + seen[slot] + ")"];
+        ++report.duplicates[id.shortName + " at " + std::to_string(step) + " h from " +
+                            FormatTime(base) + " (kept " + seen[slot] + ")"];
         return false;
       }
       seen[slot] = where;
@@ -164,8 +172,11 @@ bool BuildImport(const std::vector<std::string>& files, const ImportOptions& opt
   }
   report.used = static_cast<int>(pending.size());
   if (pending.empty()) {
-    error = files.size() == 1 ? files[0] + ": no message kivar can use (pressure, wind, waves ... at the ten steps)"
-                              : "none of the files holds a message kivar can use (pressure, wind, waves ... at the ten steps)";
+    error =
+        files.size() == 1
+            ? files[0] + ": no message kivar can use (pressure, wind, waves ... at the ten steps)"
+            : "none of the files holds a message kivar can use (pressure, wind, waves ... at the "
+              "ten steps)";
     return false;
   }
 
@@ -176,6 +187,20 @@ bool BuildImport(const std::vector<std::string>& files, const ImportOptions& opt
   double spacing = options.spacing;
   if (spacing <= 0 && !ChooseSpacing(area, SourceSpacing(first), spacing, error)) return false;
   if (!MakeGrid(area, spacing, out.grid, error)) return false;
+  // A projected grid's latitude/longitude box has corners it does not
+  // reach: the default area shrinks until the message covers it.
+  for (int tries = 0; !options.area && !first.HasRows() && tries < 12; ++tries) {
+    const RegridResult r = Regrid(first, out.grid);
+    if (static_cast<double>(r.outside) / out.grid.Points() <= kCoverageSlack) break;
+    const double dLat = (area.north - area.south) * 0.04, dLon = (area.east - area.west) * 0.04;
+    area.south += dLat;
+    area.north -= dLat;
+    area.west += dLon;
+    area.east -= dLon;
+    if (options.spacing <= 0 && !ChooseSpacing(area, SourceSpacing(first), spacing, error))
+      return false;
+    if (!MakeGrid(area, spacing, out.grid, error)) return false;
+  }
 
   std::map<std::string, ProductSeries> series;
   std::map<std::pair<std::string, StepKey>, std::pair<Component, Component>> vectors;
@@ -184,8 +209,9 @@ bool BuildImport(const std::vector<std::string>& files, const ImportOptions& opt
     const double share = static_cast<double>(r.outside) / out.grid.Points();
     if (share > kCoverageSlack) {
       char buf[160];
-      std::snprintf(buf, sizeof buf, " (%s) covers only %.0f%% of the grid %s: choose a smaller --area",
-                    p.field.id.shortName.c_str(), 100 * (1 - share), DescribeGrid(out.grid).c_str());
+      std::snprintf(
+          buf, sizeof buf, " (%s) covers only %.0f%% of the grid %s: choose a smaller --area",
+          p.field.id.shortName.c_str(), 100 * (1 - share), DescribeGrid(out.grid).c_str());
       error = p.where + buf;
       return false;
     }
@@ -208,7 +234,8 @@ bool BuildImport(const std::vector<std::string>& files, const ImportOptions& opt
   for (auto& [key, pair] : vectors) {
     const auto& [u, v] = pair;
     if (u.values.empty() || v.values.empty()) {
-      report.unpaired.push_back((u.values.empty() ? v.where : u.where) + " has no partner component at " +
+      report.unpaired.push_back((u.values.empty() ? v.where : u.where) +
+                                " has no partner component at " +
                                 std::to_string(kForecastSteps[key.second.stepIndex]) + " h");
       continue;
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "forecast.h"
+#include "kit/kivar/forecast.h"
 
 namespace kivar {
 

@@ -1,9 +1,14 @@
-#include "mask.h"
+#include "kit/kivar/mask.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kivar {
+namespace {
+
+constexpr double kPoleScanDeg = 89.98;
+
+}  // namespace
 
 uint8_t LandMask::At(int latTenths, int lonTenths) const {
   const int row = std::clamp(latTenths, -900, 900) + 900;
@@ -13,7 +18,8 @@ uint8_t LandMask::At(int latTenths, int lonTenths) const {
 
 uint8_t LandMask::Lookup(double lat, double lon) const {
   const int lat10 = static_cast<int>(std::floor(lat * 10 + (lat < 0 ? -0.5 : lat > 0 ? 0.5 : 0)));
-  const int lon10 = static_cast<int>(lon < 0 ? std::floor(lon * 10 + 3600.5) : std::floor(lon * 10 + 0.5));
+  const int lon10 =
+      static_cast<int>(lon < 0 ? std::floor(lon * 10 + 3600.5) : std::floor(lon * 10 + 0.5));
   return At(lat10, lon10);
 }
 
@@ -40,8 +46,9 @@ LandMask RasteriseLand(const std::vector<wtbank::GeoLine>& rings, const MaskProg
       // Scan lines lat10 / 10 with lo <= lat < hi: half-open, so a vertex
       // on a scan line counts once.
       const int first = static_cast<int>(std::ceil(lo * 10 - 1e-9));
-      for (int t = std::max(first, -900); t <= 900; ++t) {
-        const double lat = t / 10.0;
+      for (int t = std::max(first - 1, -900); t <= 900; ++t) {
+        // The pole rows scan just inside the pole, where the outlines end.
+        const double lat = std::clamp(t / 10.0, -kPoleScanDeg, kPoleScanDeg);
         if (lat >= hi) break;
         if (lat < lo) continue;
         const double f = (lat - a.lat) / (b.lat - a.lat);
@@ -57,7 +64,8 @@ LandMask RasteriseLand(const std::vector<wtbank::GeoLine>& rings, const MaskProg
       // Cells whose centre lies in [x0, x1).
       const int c0 = static_cast<int>(std::ceil(xs[k] * 10.0 - 1e-6));
       const int c1 = static_cast<int>(std::ceil(xs[k + 1] * 10.0 - 1e-6));
-      for (int c = c0; c < c1; ++c) row[((c % LandMask::kCols) + LandMask::kCols) % LandMask::kCols] = kLand;
+      for (int c = c0; c < c1; ++c)
+        row[((c % LandMask::kCols) + LandMask::kCols) % LandMask::kCols] = kLand;
     }
     xs = std::vector<float>();
     if (progress && (r % 100 == 0 || r + 1 == LandMask::kRows)) progress(r + 1, LandMask::kRows);

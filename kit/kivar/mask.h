@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "wtbank/topojson.h"
+#include "kit/wtbank/topojson.h"
 
 namespace kivar {
 
@@ -36,6 +36,7 @@ struct LandMask {
 // Progress: rows done and the row count.
 using MaskProgress = std::function<void(int done, int total)>;
 
-LandMask RasteriseLand(const std::vector<wtbank::GeoLine>& rings, const MaskProgress& progress = {});
+LandMask RasteriseLand(const std::vector<wtbank::GeoLine>& rings,
+                       const MaskProgress& progress = {});
 
 }  // namespace kivar

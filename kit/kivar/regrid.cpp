@@ -1,4 +1,4 @@
-#include "regrid.h"
+#include "kit/kivar/regrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +155,8 @@ RegridResult RegridLoose(const SourceField& field, const DirectoryGrid& grid, do
 double SourceSpacing(const SourceField& field) {
   if (field.HasRows()) {
     const auto& rows = field.rows;
-    double latGap = rows.size() > 1 ? std::fabs(rows[rows.size() / 2].lat - rows[rows.size() / 2 - 1].lat) : 0;
+    double latGap =
+        rows.size() > 1 ? std::fabs(rows[rows.size() / 2].lat - rows[rows.size() / 2 - 1].lat) : 0;
     const double lonStep = RowStep(rows[rows.size() / 2]);
     return std::max(latGap, lonStep < 360 ? lonStep : 0);
   }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "grib.h"
-#include "grid.h"
+#include "kit/kivar/grib.h"
+#include "kit/kivar/grid.h"
 
 namespace kivar {
 
