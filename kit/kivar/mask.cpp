@@ -17,10 +17,7 @@ uint8_t LandMask::At(int latTenths, int lonTenths) const {
 }
 
 uint8_t LandMask::Lookup(double lat, double lon) const {
-  const int lat10 = static_cast<int>(std::floor(lat * 10 + (lat < 0 ? -0.5 : lat > 0 ? 0.5 : 0)));
-  const int lon10 =
-      static_cast<int>(lon < 0 ? std::floor(lon * 10 + 3600.5) : std::floor(lon * 10 + 0.5));
-  return At(lat10, lon10);
+  return At(static_cast<int>(std::lround(lat * 10)), static_cast<int>(std::lround(lon * 10)));
 }
 
 void LandMask::SectorRow(int sector, int row, std::vector<uint8_t>& out) const {
