@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace dev {
 namespace {
 
 constexpr size_t kMaxNameChars = 79;
@@ -439,8 +440,6 @@ void FileSeekRecord(int16_t handle, uint16_t recordLength, uint16_t recordNumber
   uint32_t offset = static_cast<uint32_t>(static_cast<uint16_t>(recordNumber - 1)) * recordLength;
   ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
 }
-
-namespace dev {
 
 std::string HostPath(const std::string& dosName) {
   int16_t error = 0;

@@ -6,6 +6,7 @@
 
 #include "devices/graphics.h"
 #include "devices/numeric.h"
+#include "navmath/navmath.h"
 #include "ui/ptext.h"
 
 namespace {
@@ -44,7 +45,7 @@ void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, f
     north = lat1;
   } else {
     if (0.4f * widthDeg > h) {
-      float m = 0.05f * widthDeg / std::cos(cLat * chart.degToRad);
+      float m = 0.05f * widthDeg / std::cos(cLat * kDegToRad);
       if (!(m >= 1)) m = 1;  // also catches a NaN from cos at the pole
       widthDeg = widthDeg + 2 * m;
     } else {

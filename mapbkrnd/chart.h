@@ -15,11 +15,6 @@ struct ChartState {
   float crossesDateline = 0;  // -1: longitudes below 0 are drawn at +21,600 minutes
   float widthDeg = 0;
   float referenceLongitude = 0;  // of the weather plot coordinates, degrees
-  float pi = 3.141592654f;
-  float degToRad = .0174532925f;
-  float radToDeg = 57.29577951f;
-  float earthRadiusM = 6.373486E+06f;
-  float nmPerMetre = 5.399568E-04f;
 };
 
 // Module state of the map background that lives between calls.

@@ -7,7 +7,7 @@
 void DrawText(const std::string& text, int x, int y, int colour, int font, int direction,
               int advance, int vertical) {
   for (unsigned char ch : text) {
-    DrawGlyph(ch, x, y, colour, font, direction, 1);
+    dev::DrawGlyph(ch, x, y, colour, font, direction, 1);
     if (vertical == 0) {
       x += (direction == 0 || direction == 3) ? advance : -advance;
     } else {

@@ -23,7 +23,7 @@ void NextRow(TextConsole& c) {
   // Full: everything moves up one row and the last row is blank.
   gfx::Image rest = gfx::GetImage(0, kCellHeight, kColumns * 8 - 1, kRows * kCellHeight - 1);
   gfx::PutImage(0, 0, rest);
-  GraphicsTextAt(std::string(kColumns, ' '), kRows, 1, c.foreground, c.background);
+  dev::GraphicsTextAt(std::string(kColumns, ' '), kRows, 1, c.foreground, c.background);
 }
 
 // Typing at (row, column): the text so far and a cursor mark after it.
@@ -31,22 +31,22 @@ std::string TypeLine(int row, int column, int maxLength, int foreground, int bac
   std::string text;
   const int room = std::max(0, std::min(maxLength, kColumns - column));
   for (;;) {
-    GraphicsTextAt(text + "_ ", row, column, foreground, background);
+    dev::GraphicsTextAt(text + "_ ", row, column, foreground, background);
     std::string key = dev::InKey();
     if (key.empty()) {
       dev::Idle(10);
       continue;
     }
-    const int code = keys::KeyCode(key);
-    if (code == keys::kEnter) break;
-    if (code == keys::kBackspace) {
+    const int code = KeyCode(key);
+    if (code == kKeyEnter) break;
+    if (code == kKeyBackspace) {
       if (!text.empty()) text.pop_back();
     } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
                static_cast<unsigned char>(key[0]) < 127 && static_cast<int>(text.size()) < room) {
       text += key[0];
     }
   }
-  GraphicsTextAt(text + "  ", row, column, foreground, background);
+  dev::GraphicsTextAt(text + "  ", row, column, foreground, background);
   return text;
 }
 
@@ -64,7 +64,7 @@ void ConsoleWrite(TextConsole& c, const std::string& text) {
   while (at < text.size()) {
     if (c.column > kColumns) NextRow(c);
     const size_t n = std::min(text.size() - at, static_cast<size_t>(kColumns - c.column + 1));
-    GraphicsTextAt(text.substr(at, n), c.row, c.column, c.foreground, c.background);
+    dev::GraphicsTextAt(text.substr(at, n), c.row, c.column, c.foreground, c.background);
     c.column += static_cast<int>(n);
     at += n;
   }

@@ -7,8 +7,8 @@
 #include <string>
 
 struct TextConsole {
-  int row = 1;      // the row the next text goes to, 1-25
-  int column = 1;   // the column after the last text written on it
+  int row = 1;     // the row the next text goes to, 1-25
+  int column = 1;  // the column after the last text written on it
   int foreground = 15;
   int background = 0;
 };

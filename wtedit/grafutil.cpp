@@ -30,13 +30,13 @@ void TextAt(const std::string& text, int row, int column, int foreground, int ba
   int64_t first = std::max<int64_t>(1, column);
   int64_t last = std::min<int64_t>(kColumns, column + static_cast<int64_t>(text.size()) - 1);
   if (first > last) return;
-  GraphicsTextAt(text.substr(static_cast<size_t>(first - column),
-                             static_cast<size_t>(last - first + 1)),
-                 row, static_cast<int>(first), foreground, background);
+  dev::GraphicsTextAt(
+      text.substr(static_cast<size_t>(first - column), static_cast<size_t>(last - first + 1)), row,
+      static_cast<int>(first), foreground, background);
 }
 
-void DrawFrame(int top, int left, int bottom, int right, int style, int foreground,
-               int background, const std::string& title) {
+void DrawFrame(int top, int left, int bottom, int right, int style, int foreground, int background,
+               const std::string& title) {
   const FrameLines lines = MakeFrameLines(style, right - left + 1, title);
   if (lines.top.empty()) return;
   TextAt(lines.top, top - 1, left - 1, foreground, background);
@@ -88,7 +88,8 @@ PickListPlace PlacePickList(const std::string& place, int rows, int width) {
   PickListPlace p;
   if (place.find(':') != std::string::npos) {
     p.top = num::RoundEven(num::ValText(place.substr(0, 2)));
-    p.left = num::RoundEven(num::ValText(place.size() >= 2 ? place.substr(place.size() - 2) : place));
+    p.left =
+        num::RoundEven(num::ValText(place.size() >= 2 ? place.substr(place.size() - 2) : place));
   } else {
     int code = place.empty() ? 0 : place[0] - '0';
     if (code < 0 || code > 4) code = 0;
@@ -132,8 +133,9 @@ void PickList(const std::string& title, int rows, int count, int& result,
   TextAt(std::string(static_cast<size_t>(width), kDoubleLine), p.top + 1, p.left, foreground,
          background);
   if (!single) {
-    for (auto [line, row] : {std::pair<std::string, int>{"T - TAG   U - UNTAG   <ENTER> - DONE", p.bottom + 3},
-                             {"(  RIGHT BUTTON   )    (LEFT BUTTON)", p.bottom + 4}})
+    for (auto [line, row] :
+         {std::pair<std::string, int>{"T - TAG   U - UNTAG   <ENTER> - DONE", p.bottom + 3},
+          {"(  RIGHT BUTTON   )    (LEFT BUTTON)", p.bottom + 4}})
       TextAt(line, row, 40 - (static_cast<int>(line.size()) - 1) / 2, foreground, background);
   }
 
@@ -165,8 +167,8 @@ void PickList(const std::string& title, int rows, int count, int& result,
 
   int tagged = 0, motion = 0;
   for (;;) {
-    int code = keys::kNone;
-    while (code == keys::kNone) {
+    int code = kKeyNone;
+    while (code == kKeyNone) {
       const std::string key = dev::InKey();
       if (!key.empty()) {
         // The last character decides, so the letters of the scan codes
@@ -176,33 +178,35 @@ void PickList(const std::string& title, int rows, int count, int& result,
         if (code > 0 && (code == 'H' || code == 'P' || code == 'I' || code == 'Q' || code == 'G' ||
                          code == 'O'))
           code = -code;
-        if (code == 0) code = keys::kNone;
+        if (code == 0) code = kKeyNone;
         break;
       }
       int16_t dx = 0, dy = 0;
-      MouseMotion(dx, dy);
+      dev::MouseMotion(dx, dy);
       motion += dy;
       if (motion < -2 || motion > 2) {
-        code = motion < 0 ? keys::kUp : keys::kDown;
+        code = motion < 0 ? kKeyUp : kKeyDown;
         motion = 0;
         dev::Delay(20);
         break;
       }
       int16_t buttons = 0, mx = 0, my = 0, events = 0;
-      MousePoll(buttons, mx, my, events);
-      if (events != 0 && (buttons & 1)) code = keys::kEnter;
-      else if (events != 0 && (buttons & 2)) code = 'T';
-      if (code == keys::kNone) dev::Idle(10);
+      dev::MousePoll(buttons, mx, my, events);
+      if (events != 0 && (buttons & 1))
+        code = kKeyEnter;
+      else if (events != 0 && (buttons & 2))
+        code = 'T';
+      if (code == kKeyNone) dev::Idle(10);
     }
 
     int16_t& tag = tags[static_cast<size_t>(current - 1)];
     switch (code) {
-      case keys::kEsc:
+      case kKeyEsc:
         // Esc chooses nothing: no item is tagged behind the operator's back.
         if (!single) std::fill(tags.begin(), tags.begin() + count, 0);
         result = 0;
         return;
-      case keys::kEnter:
+      case kKeyEnter:
         if (single) {
           result = current;
         } else {
@@ -229,15 +233,11 @@ void PickList(const std::string& title, int rows, int count, int& result,
           moveTo(current + 1);
         }
         break;
-      case keys::kUp:
-        moveTo(current - 1);
-        break;
-      case keys::kDown:
-        moveTo(current + 1);
-        break;
-      case keys::kPgUp:
-      case keys::kPgDn: {
-        const bool up = code == keys::kPgUp;
+      case kKeyUp: moveTo(current - 1); break;
+      case kKeyDown: moveTo(current + 1); break;
+      case kKeyPgUp:
+      case kKeyPgDn: {
+        const bool up = code == kKeyPgUp;
         if (current == (up ? 1 : count)) {
           ThreeTones();
           break;
@@ -247,15 +247,9 @@ void PickList(const std::string& title, int rows, int count, int& result,
         moveTo(target);
         break;
       }
-      case keys::kHome:
-        moveTo(1);
-        break;
-      case keys::kEnd:
-        moveTo(count);
-        break;
-      default:
-        ThreeTones();
-        break;
+      case kKeyHome: moveTo(1); break;
+      case kKeyEnd: moveTo(count); break;
+      default: ThreeTones(); break;
     }
     draw();
   }
@@ -280,8 +274,8 @@ const std::vector<std::string>& EditKeyHelpLines() {
   return kLines;
 }
 
-void ShowHelpWindow(const std::vector<std::string>& lines, const std::string& title,
-                    int foreground, int background) {
+void ShowHelpWindow(const std::vector<std::string>& lines, const std::string& title, int foreground,
+                    int background) {
   static const std::string kPrompt = "Press any key to continue ";
   size_t longest = kPrompt.size();
   for (const std::string& l : lines) longest = std::max(longest, l.size());
@@ -305,7 +299,7 @@ std::string WaitForKeyOrPress() {
     std::string key = dev::InKey();
     if (!key.empty()) return key;
     int16_t buttons = 0, x = 0, y = 0, events = 0;
-    MousePoll(buttons, x, y, events);
+    dev::MousePoll(buttons, x, y, events);
     if (events != 0) return {};
     dev::WaitForInput(1000);
   }

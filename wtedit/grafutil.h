@@ -43,8 +43,8 @@ PickListPlace PlacePickList(const std::string& place, int rows, int width);
 
 // The help lines with a title, until a key or a mouse press. The caller
 // saves and restores the screen.
-void ShowHelpWindow(const std::vector<std::string>& lines, const std::string& title,
-                    int foreground, int background);
+void ShowHelpWindow(const std::vector<std::string>& lines, const std::string& title, int foreground,
+                    int background);
 
 // The edit-key help of the two forms.
 const std::vector<std::string>& EditKeyHelpLines();

@@ -28,16 +28,16 @@ void ClearScreen() {
 // A line about files that could not be listed, above the list.
 void ShowSkipped(const std::vector<std::string>& skipped) {
   const std::string note = SkippedNote(skipped);
-  if (!note.empty()) GraphicsTextAt(note.substr(0, 80), 1, 1, 14, 0);
+  if (!note.empty()) dev::GraphicsTextAt(note.substr(0, 80), 1, 1, 14, 0);
 }
 
 [[noreturn]] void NothingToList(const std::string& what, const std::string& directory,
                                 const std::vector<std::string>& skipped) {
   ClearScreen();
   ShowSkipped(skipped);
-  GraphicsTextAt("There are no " + what + " files on " + directory, 10, 30, 15, 0);
-  GraphicsTextAt("Change the path or add " + what + " tracks", 12, 30, 15, 0);
-  GraphicsTextAt("Press any key to continue ...", 18, 45, 15, 0);
+  dev::GraphicsTextAt("There are no " + what + " files on " + directory, 10, 30, 15, 0);
+  dev::GraphicsTextAt("Change the path or add " + what + " tracks", 12, 30, 15, 0);
+  dev::GraphicsTextAt("Press any key to continue ...", 18, 45, 15, 0);
   WaitForKeyOrPress();
   dev::EndProgram(0);
 }
@@ -127,9 +127,8 @@ void DeleteShipFiles(Editor& editor) {
   for (const ShipFileEntry& s : ships) items.push_back(s.line);
   std::vector<int16_t> tags(items.size(), 0);
   int result = 0, grow = 1;
-  PickList(kTitle, kListRows, static_cast<int>(items.size()), result, items, tags,
-           kItemForeground, kItemBackground, kTitleForeground, kTitleBackground, "0", grow,
-           kMaxTaggedShips);
+  PickList(kTitle, kListRows, static_cast<int>(items.size()), result, items, tags, kItemForeground,
+           kItemBackground, kTitleForeground, kTitleBackground, "0", grow, kMaxTaggedShips);
   if (result == 0) return;
 
   TextConsole console;
@@ -157,17 +156,17 @@ void DeleteShipFiles(Editor& editor) {
 void DeleteStormFile(Editor& editor) {
   const std::string name = ChooseStorm(editor, "DELETE");
   if (!name.empty() && !DeleteStormTrack(name)) {
-    GraphicsTextAt("*** " + name + " could not be deleted", 24, 2, 15, 0);
+    dev::GraphicsTextAt("*** " + name + " could not be deleted", 24, 2, 15, 0);
     WaitForKeyOrPress();
   }
 }
 
 void NotImplementedScreen() {
   ClearScreen();
-  GraphicsTextAt("Not implemented at this time.", 12, 20, 15, 0);
-  GraphicsTextAt("DELETE the old and ADD a new one", 14, 20, 15, 0);
+  dev::GraphicsTextAt("Not implemented at this time.", 12, 20, 15, 0);
+  dev::GraphicsTextAt("DELETE the old and ADD a new one", 14, 20, 15, 0);
   static const std::string kPrompt = "Press <ENTER> to continue ";
-  GraphicsTextAt(kPrompt, 23, 5, 15, 0);
+  dev::GraphicsTextAt(kPrompt, 23, 5, 15, 0);
   ReadLineAt(23, 5 + static_cast<int>(kPrompt.size()), 40, 15, 0);
 }
 

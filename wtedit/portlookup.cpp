@@ -2,19 +2,27 @@
 
 #include "devices/services.h"
 #include "wtedit/grafutil.h"
-#include "wtedit/records/fields.h"
+
+namespace {
+
+std::string TrimRight(const std::string& s) {
+  size_t end = s.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+}  // namespace
 
 bool FindPortApprox(PortDatabase& ports, std::string& name) {
   const SavedScreen saved = SaveScreen();
   std::vector<std::string> lines = ApproximatePortLines(ports, name);
   if (lines.empty()) return false;
-  GraphicsTextAt("PgUp/PgDn - scroll page  Up/Down arrows - scroll line", 24, 3, 15, 1);
+  dev::GraphicsTextAt("PgUp/PgDn - scroll page  Up/Down arrows - scroll line", 24, 3, 15, 1);
   lines.push_back("  None of the above   ");
   const int count = static_cast<int>(lines.size());
   std::vector<int16_t> tags(static_cast<size_t>(count), 0);
   int result = 9999, grow = 0;
-  PickList(" Can't find " + rec::TrimRight(name) + "   ", 12, count, result, lines, tags, 3, 0,
-           11, 1, "4:45", grow, 1);
+  PickList(" Can't find " + TrimRight(name) + "   ", 12, count, result, lines, tags, 3, 0, 11, 1,
+           "4:45", grow, 1);
   RestoreScreen(saved);
   if (result < 1 || result >= count) return false;
   name = PortName24(lines[static_cast<size_t>(result - 1)].substr(2));

@@ -36,16 +36,16 @@ std::string CurrentDirectoryText() {
 bool OpenEditorPorts(Editor& editor, std::string& failure) {
   const PortOpenResult r = OpenPortDatabase(editor.ports);
   if (r.status == PortOpenStatus::Ok) return true;
-  const int attr = TextAttribute(7, 0);
+  const int attr = dev::TextAttribute(7, 0);
   const std::string dir = CurrentDirectoryText();
   if (r.status == PortOpenStatus::Missing) {
-    PrintTextAt("Data Base file 'PORTS.MDB' not found in " + dir, 3, 10, attr);
+    dev::PrintTextAt("Data Base file 'PORTS.MDB' not found in " + dir, 3, 10, attr);
     failure = "cannot open ports.MDB in " + dir + ": no such file";
   } else {
-    PrintTextAt("Error: " + r.reason + ".", 6, 10, attr);
-    PrintTextAt("Please correct the problem then restart the program.", 7, 10, attr);
-    PrintTextAt("To create a new sample ISAM file, delete 'PORTS.MDB' from", 8, 10, attr);
-    PrintTextAt(dir + " then restart the program.", 9, 10, attr);
+    dev::PrintTextAt("Error: " + r.reason + ".", 6, 10, attr);
+    dev::PrintTextAt("Please correct the problem then restart the program.", 7, 10, attr);
+    dev::PrintTextAt("To create a new sample ISAM file, delete 'PORTS.MDB' from", 8, 10, attr);
+    dev::PrintTextAt(dir + " then restart the program.", 9, 10, attr);
     failure = "cannot open ports.MDB in " + dir + ": " + r.reason;
   }
   // Long enough to be read in a window before the program ends.
@@ -56,5 +56,5 @@ bool OpenEditorPorts(Editor& editor, std::string& failure) {
 void EnterEditorScreen(Editor& editor) {
   dev::ClearTextScreen();
   dev::SetScreenMode(9);
-  editor.mousePresent = MouseInit() != 0;
+  editor.mousePresent = dev::MouseInit() != 0;
 }

@@ -81,8 +81,8 @@ void PlotDailyLayer(Viewer& v) {
 }  // namespace
 
 int CommandKeyCode(const std::string& key) {
-  int code = keys::KeyCode(key);
-  return code == keys::kEsc || code == keys::kF10 ? kQuit : code;
+  int code = KeyCode(key);
+  return code == kKeyEsc || code == kKeyF10 ? kQuit : code;
 }
 
 int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
@@ -92,13 +92,13 @@ int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
   if (y > l.chartBottom) {
     const char letters[6] = {'I', 'Z', 'R', 'O', 'P', 'Q'};
     for (int k = 0; k < 6; ++k)
-      if (80 + 70 * k < x && x < 150 + 70 * k) code = keys::AltCode(letters[k]);
+      if (80 + 70 * k < x && x < 150 + 70 * k) code = AltCode(letters[k]);
   }
   if (x > 550 && v.cmd.panelMode == 1) {
     const char letters[6] = {'D', 'T', 'L', 'S', 'C', 'A'};
     for (int i = 0; i < 6; ++i)
-      if (top + 20 * i < y && y < top + 20 * (i + 1)) code = keys::AltCode(letters[i]);
-    if (top + 131 < y && y < top + 141) code = keys::AltCode('X');
+      if (top + 20 * i < y && y < top + 20 * (i + 1)) code = AltCode(letters[i]);
+    if (top + 131 < y && y < top + 141) code = AltCode('X');
   }
   if (x > 550 && v.cmd.panelMode == 2) {
     const int productCount = 1;  // the catalogue's count starts from 1: only "DISPLA&Y"
@@ -106,12 +106,12 @@ int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
     const int lastRowY = top - 20 + 20 * productCount + 6;
     const int yh = lastRowY + 25 + 20;
     if (y0 < y && y < y0 + 20) {
-      code = keys::AltCode('Y');
+      code = AltCode('Y');
     } else if (yh < y && y < yh + 90) {
       step = num::RoundEven((y - yh) / 20.0 + 1) + (x > 585 ? 5 : 0);
       code = '$';
     } else if (yh + 105 < y && y < yh + 115) {
-      code = keys::AltCode('N');
+      code = AltCode('N');
     } else {
       int p = num::RoundEven((y - top) / 20.0 + 1);
       if (p < productCount) code = -p;
@@ -263,7 +263,7 @@ void DispatchCommand(Viewer& v, int code, int step) {
 
 void CommandPass(Viewer& v) {
   const ScreenLayout& l = v.layout;
-  MouseSetRange(639, 0, l.screenBottom, 1);
+  dev::MouseSetRange(639, 0, l.screenBottom, 1);
   DrawRouteTitle(v, false);
   if (!v.commonValidTime.empty() && !v.cmd.animationShown) {
     gfx::ResetViewport();
@@ -279,7 +279,7 @@ void CommandPass(Viewer& v) {
   v.cmd.animationShown = false;
 
   SetChartWindow(v.map.chart, l);
-  MouseShow();
+  dev::MouseShow();
   int code = 0, step = 0;
   for (;;) {
     std::string key = dev::InKey();
@@ -288,17 +288,17 @@ void CommandPass(Viewer& v) {
       if (code != 0) break;
     }
     int16_t buttons = 0, x = 0, y = 0, events = 0;
-    MousePoll(buttons, x, y, events);
+    dev::MousePoll(buttons, x, y, events);
     if (events == 2) {
       code = MouseCommandCode(v, x, y, step);
       if (code != 0) break;
     }
     dev::WaitForInput(1000);
   }
-  MouseHide();
+  dev::MouseHide();
   DispatchCommand(v, code, step);
   int16_t buttons = 0, x = 0, y = 0, events = 0;
-  MousePoll(buttons, x, y, events);
+  dev::MousePoll(buttons, x, y, events);
   if (v.cmd.redrawPending) {
     RedrawChart(v, v.cmd.backgroundFile, false);
     v.cmd.redrawPending = false;

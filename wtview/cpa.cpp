@@ -225,7 +225,7 @@ void ComputeCpa(Viewer& viewer, int s, bool trace) {
 
   // Ship 1's track, as the last plot read it.
   const std::string file = viewer.config.dataDirectory + viewer.ships[0].fileName;
-  if (!FileExists(file)) return;
+  if (!dev::FileExists(file)) return;
   ShipTrack track;
   LoadShipTrack(file, track);
   if (track.pointCount < 1) return;

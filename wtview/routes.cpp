@@ -11,7 +11,7 @@
 #include "mapbkrnd/trackleg.h"
 #include "ui/ptext.h"
 #include "wtview/layers.h"
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 #include "wtview/startup.h"
 
 namespace {
@@ -208,7 +208,7 @@ void PlotShips(Viewer& viewer, int16_t plotMode, int first, int last, int colour
     SelectedShip& ship = viewer.ships[i - 1];
     ship.totalDistance = 0;
     viewer.shipAtReference.legIndex = 0;
-    if (!FileExists(dir + ship.fileName)) continue;
+    if (!dev::FileExists(dir + ship.fileName)) continue;
     ShipTrack track;
     LoadShipTrack(dir + ship.fileName, track);
     if (viewer.map.chart.crossesDateline != 0)

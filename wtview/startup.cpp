@@ -14,6 +14,7 @@
 #include "ui/tagwind.h"
 #include "wtcolor/colorfile.h"
 #include "wtedit/records/config.h"
+#include "wtview/wt_plots/wxfiles/maptext.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ std::string WaitForKey() {
 }  // namespace
 
 bool TestAdapter(Viewer& viewer) {
-  bool isVga = VgaPresent() != 0;
+  bool isVga = dev::VgaPresent() != 0;
   if (!isVga) {
     int16_t monitor = 0, memoryKB = 0;
-    EgaInfo(monitor, memoryKB);
+    dev::EgaInfo(monitor, memoryKB);
     if (monitor == 0) return false;
   }
   viewer.layout = isVga ? VgaLayout() : EgaLayout();
-  SetClipRect(640, 0, viewer.layout.screenBottom, 0);
+  dev::SetClipRect(640, 0, viewer.layout.screenBottom, 0);
   dev::ClearTextScreen();
   return true;
 }
@@ -52,11 +53,11 @@ void AdapterErrorScreen() {
   int opening = 0, shadow = 0;
   TextBox(18, 20, 20, 64, 2, 7, 4, opening, shadow);
   dev::Beep();
-  int attr = TextAttribute(7, 4);
-  PrintTextAt("Test indicates that your system does not", 18, 21, attr);
-  PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
-  PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
-  PrintTextAt("Press any key to exit..", 23, 35, TextAttribute(0, 7));
+  int attr = dev::TextAttribute(7, 4);
+  dev::PrintTextAt("Test indicates that your system does not", 18, 21, attr);
+  dev::PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
+  dev::PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
+  dev::PrintTextAt("Press any key to exit..", 23, 35, dev::TextAttribute(0, 7));
   WaitForKey();
   dev::ClearTextScreen();
   dev::EndProgram(0);
@@ -74,7 +75,7 @@ void ReadPaletteTable(ViewerConfig& config, bool isVga) {
     // Without the operator's file the adapter's chart colours are used
     // rather than an all-black screen.
     VgaColours colours = kDefaultVgaColours;
-    if (FileExists(kVgaColourFile)) {
+    if (dev::FileExists(kVgaColourFile)) {
       colours = VgaColours{};
       ReadVgaColours(kVgaColourFile, colours);
     }
@@ -82,7 +83,7 @@ void ReadPaletteTable(ViewerConfig& config, bool isVga) {
   } else {
     EgaColours colours;
     for (int i = 0; i < 16; ++i) colours[i] = i;
-    if (FileExists(kEgaColourFile)) {
+    if (dev::FileExists(kEgaColourFile)) {
       colours = EgaColours{};
       ReadEgaColours(kEgaColourFile, colours);
     }
@@ -107,17 +108,17 @@ void ReadKivarPath(ViewerConfig& config) {
   std::string dir;
   if (!ReadKivarPathFile(dir)) return;
   config.kivarDirectory = dir;
-  std::vector<std::string> lines;
-  if (!ReadMapTextFile(dir, lines)) return;
+  std::string text;
+  if (!ReadMapTextFile(dir, text)) return;
   config.weatherAvailable = true;
-  config.referenceLongitude = MapTextReferenceLongitude(lines);
+  config.referenceLongitude = ParseMapText(text).referenceLongitude;
 }
 
 void DiskPrompt(const std::string& dataDirectory) {
   dev::ClearTextScreen();
-  PrintTextAt("Insert ship file disk in drive " + dataDirectory.substr(0, 1), 12, 20,
-              TextAttribute(7, 0));
-  PrintTextAt("Press any key to continue..", 20, 35, TextAttribute(7, 0));
+  dev::PrintTextAt("Insert ship file disk in drive " + dataDirectory.substr(0, 1), 12, 20,
+              dev::TextAttribute(7, 0));
+  dev::PrintTextAt("Press any key to continue..", 20, 35, dev::TextAttribute(7, 0));
   WaitForKeyOrPress();
 }
 
@@ -126,7 +127,7 @@ void WaitForKeyOrPress() {
     if (!dev::InKey().empty()) return;
     dev::WaitForInput(1000);
     int16_t buttons = 0, x = 0, y = 0, events = 0;
-    MousePoll(buttons, x, y, events);
+    dev::MousePoll(buttons, x, y, events);
     if (events != 0) return;
   }
 }

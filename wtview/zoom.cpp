@@ -97,8 +97,8 @@ void Identify(Viewer& v) {
   const int n = static_cast<int>(v.ships.size());
   if (n <= 1) return;
   ClearArea(v, 10, sb - 27, 630, sb - 1);
-  MouseSetRange(290, 75, sb - 11, sb - 32);
-  MouseSetPosition(95, sb - 24);
+  dev::MouseSetRange(290, 75, sb - 11, sb - 32);
+  dev::MouseSetPosition(95, sb - 24);
   DrawButton("&NEXT", 50, sb - 39, 70, 12, 8, 0, 7, 5, -1, 0);
   DrawButton("&DONE", 130, sb - 39, 70, 12, 8, 0, 7, 5, -1, 0);
 
@@ -113,14 +113,14 @@ void Identify(Viewer& v) {
     DrawText("arrive " + ship.arrivalDtg, x + 7 * static_cast<int>(line.find("depart")), sb - 1, 9,
              2, 0, 7, 0);
 
-    MouseShow();
+    dev::MouseShow();
     std::string key;
     bool drawn = true;  // the track is in colour 13 now
     for (;;) {
       key = dev::InKey();
       if (!key.empty()) break;
       int16_t buttons = 0, px = 0, py = 0, events = 0;
-      MousePoll(buttons, px, py, events);
+      dev::MousePoll(buttons, px, py, events);
       if (events == 2 && py > 306 && 50 < px && px < 130) {
         key = "N";
         break;
@@ -140,7 +140,7 @@ void Identify(Viewer& v) {
       SetChartWindow(v.map.chart, l);
       PlotShips(v, v.config.plotMode, i, i, 13, kPlotNormal, v.productTime);
     }
-    MouseHide();
+    dev::MouseHide();
     ClearArea(v, 1, sb - 18, 638, sb - 1);
     SetChartWindow(v.map.chart, l);
     const char last = key.back();

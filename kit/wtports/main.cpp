@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
     const std::string file = s.seaPorts ? s.path + "/lib/ports.json" : s.path;
     std::string text, error;
     if (!ReadFile(file, text)) {
-      std::fprintf(stderr, "wtports: cannot read %s%s\n", file.c_str(),
-                   s.seaPorts ? " (is the npm package sea-ports installed? sh tools/install-deps.sh)"
-                              : "");
+      std::fprintf(
+          stderr, "wtports: cannot read %s%s\n", file.c_str(),
+          s.seaPorts ? " (is the npm package sea-ports installed? sh tools/install-deps.sh)" : "");
       return 1;
     }
     const size_t before = list.ports.size();
@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     summary += (summary.empty() ? "" : ", ") + std::to_string(list.ports.size() - before) +
                " from " + (s.seaPorts ? std::string("sea-ports") : s.path);
   }
-  const size_t shown = verbose ? list.skipped.size() : std::min<size_t>(list.skipped.size(), kReportedSkips);
+  const size_t shown =
+      verbose ? list.skipped.size() : std::min<size_t>(list.skipped.size(), kReportedSkips);
   for (size_t i = 0; i < shown; ++i)
     std::fprintf(stderr, "wtports: skipped %s\n", list.skipped[i].c_str());
   if (shown < list.skipped.size())

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "json.h"
+#include "kit/wtbank/json.h"
 
 namespace wtports {
 
@@ -12,9 +12,9 @@ namespace {
 // Latin-1 letters with accents, from U+00C0, as their plain capitals; 0
 // where the character is not a letter.
 constexpr char kLatin1Plain[] =
-    "AAAAAAACEEEEIIII"  // C0-CF
-    "DNOOOOO\0OUUUUYTS"  // D0-DF (D7 is the multiplication sign)
-    "AAAAAAACEEEEIIII"  // E0-EF
+    "AAAAAAACEEEEIIII"    // C0-CF
+    "DNOOOOO\0OUUUUYTS"   // D0-DF (D7 is the multiplication sign)
+    "AAAAAAACEEEEIIII"    // E0-EF
     "DNOOOOO\0OUUUUYTY";  // F0-FF (F7 is the division sign)
 
 bool DecodeUtf8(std::string_view s, size_t& i, char32_t& c) {
@@ -110,9 +110,8 @@ void AddPort(PortList& list, const std::string& source, std::string_view name, d
   }
   if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90 ||
       std::fabs(longitude) > 180) {
-    list.skipped.push_back(source + ": " + shown + ": position " + std::to_string(latitude) +
-                           ", " + std::to_string(longitude) +
-                           " is outside -90..90, -180..180");
+    list.skipped.push_back(source + ": " + shown + ": position " + std::to_string(latitude) + ", " +
+                           std::to_string(longitude) + " is outside -90..90, -180..180");
     return;
   }
   if (plain.size() > static_cast<size_t>(kPortNameWidth)) ++list.cut;
@@ -127,28 +126,28 @@ void AddPort(PortList& list, const std::string& source, std::string_view name, d
 bool AddSeaPorts(PortList& list, std::string_view json, const std::string& source,
                  std::string& error) {
   wtbank::JsonDocument doc;
-  if (!doc.parse(json, error)) return false;
-  const wtbank::JsonRef root = doc.root();
-  if (!root.isObject()) {
+  if (!doc.Parse(json, error)) return false;
+  const wtbank::JsonRef root = doc.Root();
+  if (!root.IsObject()) {
     error = "not an object of ports";
     return false;
   }
-  for (uint32_t i = 0; i < root.size(); ++i) {
-    const std::string code(root.keyAt(i));
-    const wtbank::JsonRef port = root.valueAt(i);
-    const wtbank::JsonRef name = port.find("name");
-    const wtbank::JsonRef coords = port.find("coordinates");
+  for (uint32_t i = 0; i < root.Size(); ++i) {
+    const std::string code(root.KeyAt(i));
+    const wtbank::JsonRef port = root.ValueAt(i);
+    const wtbank::JsonRef name = port.Find("name");
+    const wtbank::JsonRef coords = port.Find("coordinates");
     const std::string where = source + " " + code;
-    if (!name.isString()) {
+    if (!name.IsString()) {
       list.skipped.push_back(where + ": no name");
       continue;
     }
-    if (!coords.isArray() || coords.size() < 2 || !coords.at(0).isNumber() ||
-        !coords.at(1).isNumber()) {
-      list.skipped.push_back(where + ": " + std::string(name.text()) + ": no position");
+    if (!coords.IsArray() || coords.Size() < 2 || !coords.At(0).IsNumber() ||
+        !coords.At(1).IsNumber()) {
+      list.skipped.push_back(where + ": " + std::string(name.Text()) + ": no position");
       continue;
     }
-    AddPort(list, where, name.text(), coords.at(1).number(), coords.at(0).number());
+    AddPort(list, where, name.Text(), coords.At(1).Number(), coords.At(0).Number());
   }
   return true;
 }

@@ -15,10 +15,10 @@ namespace wtports {
 
 // Everything read, and what was left out and why.
 struct PortList {
-  std::vector<PortRecord> ports;        // in the order read, names unique
-  std::vector<std::string> skipped;     // "source: name: reason"
-  int cut = 0;                          // names longer than 24 characters, cut
-  std::set<std::string> taken;          // the 24-character names of ports
+  std::vector<PortRecord> ports;     // in the order read, names unique
+  std::vector<std::string> skipped;  // "source: name: reason"
+  int cut = 0;                       // names longer than 24 characters, cut
+  std::set<std::string> taken;       // the 24-character names of ports
 };
 
 // The editor's form of a name; empty when it holds a character that has

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "../support/cells.h"
-#include "../support/run.h"
-#include "../support/tracks.h"
+#include "support/cells.h"
+#include "support/run.h"
+#include "support/tracks.h"
 
 namespace {
 
@@ -55,16 +55,18 @@ TEST(WtEditDelete, TaggedShipsGoAfterYAndNoneAfterN) {
   TempDir dir(false);
   MakeDrive(dir);
   // Tag the first three, confirm.
-  RunResult r = RunProgram(dir, "wtedit", "snap list\ntype T\ntype T\ntype T\nkey ENTER\n"
-                                          "snap confirm\ntype Y\n", {}, "2 2");
+  RunResult r = RunProgram(dir, "wtedit",
+                           "snap list\ntype T\ntype T\ntype T\nkey ENTER\n"
+                           "snap confirm\ntype Y\n",
+                           {}, "2 2");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ShipFiles(dir), 1);
   EXPECT_TRUE(fs::exists(dir.path() / "DATA" / "DELTA103.SHP"));
   std::vector<std::string> cells = PngCells(dir, "list");
   // The list is sorted and shows ship and departure.
   bool found = false;
-  for (const std::string& row : cells) found |= row.find("  ALPHA") != std::string::npos &&
-                                                row.find("NORFOLK") != std::string::npos;
+  for (const std::string& row : cells)
+    found |= row.find("  ALPHA") != std::string::npos && row.find("NORFOLK") != std::string::npos;
   EXPECT_TRUE(found);
   cells = PngCells(dir, "confirm");
   ASSERT_GE(cells.size(), 10u);

@@ -51,7 +51,8 @@ inline std::vector<std::string> ReadGraphicsCells(const std::function<uint32_t(i
         uint8_t mask[16] = {};
         for (int y = 0; y < cellHeight; ++y)
           for (int x = 0; x < 8; ++x)
-            if (pixel(c * 8 + x, r * cellHeight + y) == lit) mask[y] |= static_cast<uint8_t>(0x80 >> x);
+            if (pixel(c * 8 + x, r * cellHeight + y) == lit)
+              mask[y] |= static_cast<uint8_t>(0x80 >> x);
         for (int ch = 1; ch < 256 && found == '?'; ++ch) {
           if (ch == 219 || ch == 32 || ch == 255) continue;
           if (std::memcmp(mask, font.glyphs[ch], static_cast<size_t>(cellHeight)) == 0)
@@ -73,7 +74,8 @@ inline std::string Glyphs(const std::string& text, int cellHeight = 14) {
   std::string out;
   for (unsigned char ch : text) {
     int code = ch;
-    if (ch == 32 || ch == 0 || ch == 255) code = ' ';
+    if (ch == 32 || ch == 0 || ch == 255)
+      code = ' ';
     else
       for (int c = 1; c < ch; ++c)
         if (c != 32 && c != 255 && c != 219 &&
@@ -99,5 +101,6 @@ inline std::vector<std::string> ScreenCells() {
 // len cells of row from column col (1-based), code page 437 bytes.
 inline std::string Cells(const std::vector<std::string>& rows, int row, int col, int len) {
   if (row < 1 || row >= static_cast<int>(rows.size()) || col < 1) return {};
-  return rows[static_cast<size_t>(row)].substr(static_cast<size_t>(col - 1), static_cast<size_t>(len));
+  return rows[static_cast<size_t>(row)].substr(static_cast<size_t>(col - 1),
+                                               static_cast<size_t>(len));
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/tempdir.h"
-#include "records_helpers.h"
+#include "support/tempdir.h"
+#include "support/records.h"
 
 // Names in failure output instead of bytes.
 static void PrintTo(DailyStatus s, std::ostream* os) {
@@ -23,7 +23,7 @@ static void PrintTo(DailyStatus s, std::ostream* os) {
 
 namespace {
 
-std::string Fixture(const std::string& name) { return rectest::FixtureText("daily", name); }
+std::string Fixture(const std::string& name) { return FixtureText("daily", name); }
 
 DailyPosition Report(const char* ship, const char* dtg, float lat, float lon, float course,
                      float soa) {

@@ -11,10 +11,10 @@
 
 #include "devices/machine.h"
 #include "devices/video.h"
-#include "../support/cells.h"
-#include "../support/tempdir.h"
+#include "support/cells.h"
+#include "support/tempdir.h"
 #include "wtedit/editor.h"
-#include "wtedit/records/config.h"
+#include "wtview/wt_plots/wxfiles/maptext.h"
 
 namespace {
 
@@ -39,14 +39,14 @@ TEST(ParsePosition, ReadsTheTypedForms) {
       {"3657N 07620W", true, 36.95f, -76.33333f},
       {"3410S 01830W", true, -34.16667f, -18.5f},
       {"0000N 00000E", true, 0, 0},
-      {"8960N 18000E", true, 90, 180},      // a pole and the antimeridian are the end of the range
+      {"8960N 18000E", true, 90, 180},  // a pole and the antimeridian are the end of the range
       {"3657N-07620W", true, 36.95f, -76.33333f},  // character 6 is not looked at
       {"3657N 07620WXYZ", true, 36.95f, -76.33333f},
-      {"3657N07620W", false, 0, 0},         // 11 characters: the blank is missing
-      {"9100N 00000E", false, 0, 0},        // 91 degrees
-      {"9001N 00000E", false, 0, 0},        // beyond the pole in total
-      {"0000N 18001E", false, 0, 0},        // beyond 180 in total
-      {"0061N 00000E", false, 0, 0},        // 61 minutes
+      {"3657N07620W", false, 0, 0},   // 11 characters: the blank is missing
+      {"9100N 00000E", false, 0, 0},  // 91 degrees
+      {"9001N 00000E", false, 0, 0},  // beyond the pole in total
+      {"0000N 18001E", false, 0, 0},  // beyond 180 in total
+      {"0061N 00000E", false, 0, 0},  // 61 minutes
       {"0000N 18100W", false, 0, 0},
       {"3657X 07620W", false, 0, 0},
       {"3657N 07620Q", false, 0, 0},
@@ -70,7 +70,8 @@ TEST(PlacePickList, RowColumnTextAndCentres) {
   EXPECT_EQ(p.left, 45);
   EXPECT_EQ(p.bottom, 4 + 12 + 1);
   EXPECT_EQ(p.right, 45 + 26 - 1);
-  // Centre 0 is row 13, column 40: top = 13 - (5/2 - 0.5) = 11, left = 40 - (20/2 - 0.5) = 30.5 -> 30.
+  // Centre 0 is row 13, column 40: top = 13 - (5/2 - 0.5) = 11, left = 40 - (20/2 - 0.5) = 30.5
+  // -> 30.
   p = PlacePickList("0", 3, 20);
   EXPECT_EQ(p.top, 11);
   EXPECT_EQ(p.left, 30);
@@ -194,8 +195,8 @@ TEST(OperationCode, GroupAndOperationFromTheCommandLine) {
     const char* tail;
     int group, operation;
   };
-  const Case cases[] = {{"", 2, 1},     {"2 2", 2, 2}, {"4 3", 4, 3}, {"3", 3, 0},
-                        {"x 3", 2, 1},  {"22", 2, 0},  {"3 x", 3, 0}, {"0 5", 2, 1}};
+  const Case cases[] = {{"", 2, 1},    {"2 2", 2, 2}, {"4 3", 4, 3}, {"3", 3, 0},
+                        {"x 3", 2, 1}, {"22", 2, 0},  {"3 x", 3, 0}, {"0 5", 2, 1}};
   for (const Case& c : cases) {
     OperationCode code = ParseOperationCode(c.tail);
     EXPECT_EQ(code.group, c.group) << c.tail;
@@ -208,19 +209,23 @@ TEST(MapText, PanelBoundsWithHemisphereLetters) {
     const char* text;
     float value;
   };
-  const Case cases[] = {{"  45N", 45}, {"  12.5S", -12.5f}, {"  70w", -70}, {"0W", 0},
-                        {"  10E", 10}, {"-45N", 0},         {"+45N", 0},    {"123456789N", 0},
-                        {"", 0}};
+  const Case cases[] = {{"  45N", 45}, {"  12.5S", -12.5f}, {"  70w", -70},
+                        {"0W", 0},     {"  10E", 10},       {"-45N", 0},
+                        {"+45N", 0},   {"123456789N", 0},   {"", 0}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(MapBoundValue(c.text), c.value) << c.text;
-  const std::string pad(19, ' ');
-  std::vector<std::string> lines = {"MAP", pad + "  60N", pad + "  10S", pad + " 20E",
-                                    pad + " 80W", pad + "-1500"};
-  MapPanelBounds b = MapTextPanelBounds(lines);
-  EXPECT_FLOAT_EQ(b.north, 60);
-  EXPECT_FLOAT_EQ(b.south, -10);
-  EXPECT_FLOAT_EQ(b.east, 20);
-  EXPECT_FLOAT_EQ(b.west, -80);
-  EXPECT_FLOAT_EQ(MapTextReferenceLongitude(lines), -150);
+  // What a weather tool writes, the editor reads back.
+  MapTextContents m;
+  m.north = 60;
+  m.south = -10.5f;
+  m.east = 20;
+  m.west = -80;
+  m.referenceLongitude = -150;
+  MapText t = ParseMapText(FormatMapText(m));
+  EXPECT_FLOAT_EQ(t.north, 60);
+  EXPECT_FLOAT_EQ(t.south, -10.5f);
+  EXPECT_FLOAT_EQ(t.east, 20);
+  EXPECT_FLOAT_EQ(t.west, -80);
+  EXPECT_FLOAT_EQ(t.referenceLongitude, -150);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/tempdir.h"
 #include "devices/machine.h"
 #include "kit/wtports/sources.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ class PortDbTest : public ::testing::Test {
 };
 
 TEST_F(PortDbTest, ExactLookupAtFullWidth) {
-  MakeDatabase(dir, {"NORFOLK", "NEW YORK", "O'HARA'S \"QUAY\"", "100% PORT'; DROP TABLE PortName;--"});
+  MakeDatabase(dir,
+               {"NORFOLK", "NEW YORK", "O'HARA'S \"QUAY\"", "100% PORT'; DROP TABLE PortName;--"});
   ASSERT_EQ(OpenPortDatabase(ports).status, PortOpenStatus::Ok);
   EXPECT_EQ(PortCount(ports), 4);
   float lat = 0, lon = 0;
@@ -50,7 +51,7 @@ TEST_F(PortDbTest, ExactLookupAtFullWidth) {
   EXPECT_FLOAT_EQ(lat, 1);
   EXPECT_TRUE(FindPortExact(ports, PortName24("NEW YORK"), lat, lon));
   EXPECT_FLOAT_EQ(lat, 2);
-  EXPECT_FALSE(FindPortExact(ports, "NORF", lat, lon));  // a beginning is not the name
+  EXPECT_FALSE(FindPortExact(ports, "NORF", lat, lon));      // a beginning is not the name
   EXPECT_FALSE(FindPortExact(ports, "ZANZIBAR", lat, lon));  // past the last name
   // Quotes, percent signs and SQL are just characters of a name.
   EXPECT_TRUE(FindPortExact(ports, "O'HARA'S \"QUAY\"", lat, lon));
@@ -91,7 +92,8 @@ TEST_F(PortDbTest, MoreThanTenNamesNarrowWithTheTypedText) {
 
 TEST_F(PortDbTest, PrefixGrowsToTheTypedLengthOnly) {
   std::vector<std::string> names;
-  for (int i = 0; i < 12; ++i) names.push_back("PORT " + std::string(1, static_cast<char>('A' + i)));
+  for (int i = 0; i < 12; ++i)
+    names.push_back("PORT " + std::string(1, static_cast<char>('A' + i)));
   MakeDatabase(dir, names);
   ASSERT_EQ(OpenPortDatabase(ports).status, PortOpenStatus::Ok);
   // "PORT" is typed: the prefix stops at "PORT" (12 names), never "PORT " with the padding.
@@ -135,8 +137,9 @@ TEST_F(PortDbTest, FilesThatAreNotPortDatabases) {
   EXPECT_EQ(r.reason, "no such table: PortName");
   r = makeWith("CREATE TABLE PortName (Pname TEXT, Latitude REAL, Longitude REAL);");
   EXPECT_EQ(r.reason, "no such index: pNameIndexBS");
-  r = makeWith("CREATE TABLE PortName (Pname TEXT, Lat REAL, Longitude REAL);"
-               "CREATE INDEX pNameIndexBS ON PortName (Pname);");
+  r = makeWith(
+      "CREATE TABLE PortName (Pname TEXT, Lat REAL, Longitude REAL);"
+      "CREATE INDEX pNameIndexBS ON PortName (Pname);");
   EXPECT_EQ(r.reason, "no such column: Latitude");
   // A folder in the file's place is refused before SQLite sees it.
   std::filesystem::remove(dir.path() / "ports.MDB");

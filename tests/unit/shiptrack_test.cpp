@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/tempdir.h"
-#include "records_helpers.h"
+#include "support/tempdir.h"
+#include "support/records.h"
 #include "wtedit/records/shiptrack.h"
 
 // Names in failure output instead of bytes.
@@ -23,7 +23,7 @@ static void PrintTo(TrackStatus s, std::ostream* os) {
 
 namespace {
 
-std::string Fixture(const std::string& name) { return rectest::FixtureText("shiptrack", name); }
+std::string Fixture(const std::string& name) { return FixtureText("shiptrack", name); }
 
 TrackPoint Point(const char* place, float lat, float lon, const char* dtg, float soa,
                  const char* nav) {
@@ -50,7 +50,6 @@ ShipTrack ExampleTrack() {
   return t;
 }
 
-using rectest::Draws;
 
 TEST(ShipTrackWrite, ExampleFileByteForByte) {
   EXPECT_EQ(FormatShipTrack(ExampleTrack()), Fixture("example.shp"));

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/tempdir.h"
-#include "records_helpers.h"
+#include "support/tempdir.h"
+#include "support/records.h"
 
 // Names in failure output instead of bytes.
 static void PrintTo(StormStatus s, std::ostream* os) {
@@ -25,7 +25,7 @@ static void PrintTo(StormStatus s, std::ostream* os) {
 
 namespace {
 
-std::string Fixture(const std::string& name) { return rectest::FixtureText("storm", name); }
+std::string Fixture(const std::string& name) { return FixtureText("storm", name); }
 
 StormFix Fix(float lat, float lon, float radius, const char* dtg) {
   StormFix f;
@@ -54,7 +54,6 @@ std::string FixLines(int count) {
   return s;
 }
 
-using rectest::Draws;
 
 TEST(StormTrackWrite, ExampleFileByteForByte) {
   EXPECT_EQ(FormatStormTrack(Alpha()), Fixture("alpha.stm"));

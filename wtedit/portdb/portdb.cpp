@@ -20,9 +20,7 @@ constexpr const char* kWalkSql =
     "WHERE Pname >= ?1 ORDER BY Pname, rowid";
 constexpr const char* kCountSql = "SELECT count(*) FROM PortName";
 
-std::string ErrorText(sqlite3* db, int rc) {
-  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-}
+std::string ErrorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
 
 std::string ColumnText(sqlite3_stmt* st, int column) {
   const unsigned char* t = sqlite3_column_text(st, column);
@@ -81,7 +79,7 @@ PortOpenResult OpenPortDatabase(PortDatabase& ports, const std::string& dosName)
   ClosePortDatabase(ports);
   PortOpenResult result;
   std::string path = dev::HostPath(dosName);
-  struct stat st{};
+  struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) {
     result.status = PortOpenStatus::Missing;
     return result;
@@ -92,10 +90,8 @@ PortOpenResult OpenPortDatabase(PortDatabase& ports, const std::string& dosName)
     return result;
   }
   int rc = sqlite3_open_v2(path.c_str(), &ports.db, SQLITE_OPEN_READONLY, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_prepare_v2(ports.db, kWalkSql, -1, &ports.cursor, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_prepare_v2(ports.db, kCountSql, -1, &ports.count, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(ports.db, kWalkSql, -1, &ports.cursor, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(ports.db, kCountSql, -1, &ports.count, nullptr);
   if (rc != SQLITE_OK) {
     result.reason = ErrorText(ports.db, rc);
     ClosePortDatabase(ports);

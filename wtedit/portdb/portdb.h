@@ -44,8 +44,8 @@ struct PortDatabase {
   sqlite3* db = nullptr;
   sqlite3_stmt* cursor = nullptr;  // the name walk from the last seek
   sqlite3_stmt* count = nullptr;
-  bool onRecord = false;           // the cursor stands on a record
-  PortRecord buffer;               // the last record retrieved
+  bool onRecord = false;  // the cursor stands on a record
+  PortRecord buffer;      // the last record retrieved
 };
 
 enum class PortOpenStatus { Ok, Missing, Failed };
@@ -57,7 +57,8 @@ struct PortOpenResult {
 
 // Opens the database (a DOS name, default ports.MDB in the working
 // directory) read-only and checks the table, its three columns and the index.
-PortOpenResult OpenPortDatabase(PortDatabase& ports, const std::string& dosName = kPortDatabaseFile);
+PortOpenResult OpenPortDatabase(PortDatabase& ports,
+                                const std::string& dosName = kPortDatabaseFile);
 void ClosePortDatabase(PortDatabase& ports);
 
 // The engine's operations, on the open table.
@@ -72,8 +73,7 @@ int64_t PortCount(PortDatabase& ports);
 std::string PortName24(std::string_view name);
 
 // The port of exactly that name (compared at 24 characters).
-bool FindPortExact(PortDatabase& ports, const std::string& name, float& latitude,
-                   float& longitude);
+bool FindPortExact(PortDatabase& ports, const std::string& name, float& latitude, float& longitude);
 
 // The lines the approximate lookup offers for a typed name ("  " + the
 // 24-character name, in index order): the ports that begin with the name's

@@ -1,8 +1,7 @@
 #include "wtedit/records/config.h"
 
-#include "devices/numeric.h"
 #include "devices/textfields.h"
-#include "wtedit/records/fields.h"
+#include "wtedit/records/private/fields.h"
 
 namespace {
 
@@ -44,44 +43,8 @@ bool ReadKivarPathFile(std::string& kivarDirectory) {
   return true;
 }
 
-bool ReadMapTextFile(const std::string& kivarDirectory, std::vector<std::string>& lines) {
-  std::string text;
-  lines.clear();
-  if (!ReadConfigText(kivarDirectory + "maptxt.dat", text)) return false;
-  rec::LineSplitter split(text);
-  std::string_view line;
-  while (split.Next(line)) lines.emplace_back(line);
-  return true;
-}
-
-double MapTextNumber(const std::vector<std::string>& lines, int line, int column) {
-  if (line < 1 || line > static_cast<int>(lines.size()) || column < 1) return 0;
-  const std::string& l = lines[static_cast<size_t>(line - 1)];
-  if (l.size() < static_cast<size_t>(column)) return 0;
-  return num::ValText(std::string_view(l).substr(static_cast<size_t>(column - 1)));
-}
-
-float MapTextReferenceLongitude(const std::vector<std::string>& lines) {
-  return static_cast<float>(MapTextNumber(lines, 6, 20) / 10);
-}
-
-float MapBoundValue(const std::string& text) {
-  if (text.empty() || text[0] == '-' || text[0] == '+') return 0;
-  const size_t at = text.substr(0, 9).find_first_of("NSEWnsew");
-  if (at == std::string::npos) return 0;
-  float v = static_cast<float>(num::ValText(std::string_view(text).substr(0, at)));
-  const char h = text[at];
-  if ((h == 'S' || h == 's' || h == 'W' || h == 'w') && v != 0) v = -v;
-  return v;
-}
-
-MapPanelBounds MapTextPanelBounds(const std::vector<std::string>& lines) {
-  auto bound = [&](int line) {
-    if (line > static_cast<int>(lines.size())) return 0.0f;
-    const std::string& l = lines[static_cast<size_t>(line - 1)];
-    return l.size() >= 20 ? MapBoundValue(l.substr(19)) : 0.0f;
-  };
-  return MapPanelBounds{bound(2), bound(3), bound(4), bound(5)};
+bool ReadMapTextFile(const std::string& kivarDirectory, std::string& text) {
+  return ReadConfigText(kivarDirectory + "maptxt.dat", text);
 }
 
 std::array<int16_t, 12> MonthDaysOfYear(int year) {

@@ -9,7 +9,7 @@ struct ShipFileEntry {
   std::string fileName;  // without the data directory
   std::string shipName;
   std::string departurePlace;
-  std::string line;      // ShipListLine
+  std::string line;  // ShipListLine
 };
 
 // Two blanks, the ship name in 30 characters, a blank, the departure place
@@ -26,7 +26,7 @@ std::vector<ShipFileEntry> ListShipTrackFiles(const std::string& dataDirectory,
 struct StormFileEntry {
   std::string fileName;  // with the data directory
   std::string stormName;
-  std::string line;      // two blanks and the name in 20 characters
+  std::string line;  // two blanks and the name in 20 characters
 };
 
 // The "*.STM" files in directory order; unreadable ones as for ships.
