@@ -123,7 +123,6 @@ void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode
       DrawBevelFrame(layout.chartLeft, layout.chartTop, layout.chartRight, layout.chartBottom, 10,
                      5, 7);
     }
-    gfx::ResetViewport();
     gfx::Box(layout.chartLeft, layout.chartTop, layout.chartRight, layout.chartBottom, 14);
     SetChartWindow(chart, layout);
   }

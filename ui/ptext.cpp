@@ -24,6 +24,8 @@ void DrawButton(const std::string& label, int x, int y, int width, int height, i
 void DrawButton(const ButtonLook& look, const std::string& label, int x, int y, int width,
                 int height, int colour, int state, int light, int dark, int accent, int pressed) {
   const int rim = look.rim;
+  gfx::StateGuard guard;
+  gfx::ResetViewport();
   const int font = state == dark ? 3 : 2;
   const size_t amp = label.find('&');
   const bool hasAccelerator = amp != std::string::npos;
@@ -74,6 +76,8 @@ void DrawButton(const ButtonLook& look, const std::string& label, int x, int y, 
 }
 
 void DrawBevelFrame(int x1, int y1, int x2, int y2, int outline, int dark, int light) {
+  gfx::StateGuard guard;
+  gfx::ResetViewport();
   gfx::Box(x1 - 5, y1 - 5, x2 + 5, y2 + 5, outline);
   gfx::Paint(x1, y1, 14, outline);
   gfx::Box(x1 - 3, y1 - 3, x2 + 3, y2 + 3, outline);

@@ -1,5 +1,7 @@
 // PTEXT: graphics text, buttons with accelerator letters, bevelled frames.
-// Screen pixels, viewport reset to the whole screen, colours are attributes.
+// Screen pixels whatever viewport and window are set (text goes through the
+// glyph clip rectangle; buttons and frames draw on the whole screen and
+// leave the drawing state as they found it); colours are attributes.
 #pragma once
 
 #include <string>
