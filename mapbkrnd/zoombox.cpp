@@ -343,6 +343,7 @@ void EnlargeZoomBox(ZoomBox& b, const ZoomLimits& l) {
 }
 
 void DrawZoomHelp(const ScreenLayout& layout) {
+  gfx::StateGuard guard;
   gfx::ResetViewport();
   const int sb = layout.screenBottom;
   DrawText(" [ARROW KEYS] ", 40, sb - 17, 13, 3, 0, 7, 0);
@@ -355,7 +356,6 @@ void DrawZoomHelp(const ScreenLayout& layout) {
   static const char* const kCaptions[] = {"&INCREASE", "&DECREASE", "&OK", "E&XIT"};
   for (int i = 0; i < 4; ++i)
     DrawButton(kCaptions[i], 170 + 80 * i, sb - 22, 70, 12, 8, 0, 7, 5, -1, 0);
-  gfx::ResetViewport();
 }
 
 void SelectZoomBox(ChartState& chart, const ScreenLayout& layout, SavedRect& saved, float& north,

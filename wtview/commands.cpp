@@ -35,6 +35,7 @@ bool WeatherPanelAvailable(const Viewer&) { return false; }
 
 int ShipCount(const Viewer& v) { return static_cast<int>(v.ships.size()); }
 
+// Screen pixels: the caller has the viewport reset.
 void TitleBox(int y, const char* text, int textX) {
   gfx::FillBox(552, y, 618, y + 12, 8);
   gfx::Box(552, y, 618, y + 12, 14);
@@ -43,6 +44,7 @@ void TitleBox(int y, const char* text, int textX) {
 }
 
 void ClearPanelArea(const Viewer& v) {
+  gfx::StateGuard guard;
   gfx::ResetViewport();
   gfx::FillBox(536, v.layout.chartTop - 5, 638, v.layout.screenBottom - 1, v.layout.panelColour);
 }
@@ -61,7 +63,6 @@ void ToggleLayer(Viewer& v, int index, Draw draw) {
     v.cmd.redrawPending = true;
   } else {
     on = true;
-    SetChartWindow(v.map.chart, v.layout);
     draw();
   }
   v.cmd.framesStale = true;
@@ -121,7 +122,6 @@ int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
 }
 
 void DrawBottomBar(const Viewer& v) {
-  gfx::ResetViewport();
   const int y = v.layout.screenBottom - 23;
   for (int k = 0; k < 6; ++k) {
     bool greyed = (k == 0 && ShipCount(v) <= 1) || (k == 2 && v.cmd.zoomStatus == 0) ||
@@ -132,6 +132,7 @@ void DrawBottomBar(const Viewer& v) {
 }
 
 void DrawPanel(const Viewer& v) {
+  gfx::StateGuard guard;
   gfx::ResetViewport();
   const int top = v.layout.chartTop;
   if (v.cmd.panelMode == 2) ClearPanelArea(v);
@@ -158,13 +159,15 @@ void SaveBaseImage(Viewer& v) {
 
 void RedrawChart(Viewer& v, const std::string& background, bool printing) {
   if (!background.empty()) {
-    gfx::ResetViewport();
     const ScreenLayout& l = v.layout;
-    gfx::FillBox(10, l.screenBottom - 27, 630, l.screenBottom - 1, l.panelColour);
-    gfx::FillBox(536, l.chartTop - 5, 638, l.screenBottom - 1, l.panelColour);
+    {
+      gfx::StateGuard guard;
+      gfx::ResetViewport();
+      gfx::FillBox(10, l.screenBottom - 27, 630, l.screenBottom - 1, l.panelColour);
+      gfx::FillBox(536, l.chartTop - 5, 638, l.screenBottom - 1, l.panelColour);
+    }
     LoadScreenImage("", background, l.isVga);
   }
-  SetChartWindow(v.map.chart, v.layout);
   PlotAllShips(v, kPlotNormal);
   if (v.cmd.displayToggle[1]) PlotAllShips(v, kPlotDrPoints);
   if (v.cmd.displayToggle[2]) PlotAllShips(v, kPlotTurnPoints);
@@ -180,23 +183,21 @@ void PrintCommand(Viewer& v) {
   v.layout.chartRight = 620;
   v.layout.chartTop = 50;
   v.layout.chartBottom = normal.isVga ? 460 : 330;
-  gfx::ResetViewport();
-  gfx::ClearViewport(0);
+  // The frame clears the screen and leaves the print layout's chart set.
   DrawChartFrame(v.map, v.layout, -1);
   DrawCoastlines(v.map);
   DrawRouteTitle(v, true);
-  gfx::ResetViewport();
   DrawText(TitleText(dev::Now(), v.classificationIndex), 5, 16, 9, 1, 0, 9, 0);
   if (!v.commonValidTime.empty())
     DrawText("VERIFIES AT " + v.commonValidTime, 300, v.layout.chartTop - 20, 9, 2, 0, 7, 0);
   RedrawChart(v, "", true);
-  gfx::ResetViewport();
   DrawText(BannerText(v.classificationIndex), v.layout.chartLeft + 5, v.layout.chartBottom - 10, 9,
            1, 0, 10, 0);
   PrintChart('C');
   c.printing = false;
   v.layout = normal;
   c.backgroundFile = c.zoomed ? ".zom" : ".res";
+  // Back to the normal layout's chart.
   SetChartWindow(v.map.chart, v.layout);
   RedrawChart(v, c.backgroundFile, false);
 }
@@ -265,11 +266,8 @@ void CommandPass(Viewer& v) {
   const ScreenLayout& l = v.layout;
   dev::MouseSetRange(639, 0, l.screenBottom, 1);
   DrawRouteTitle(v, false);
-  if (!v.commonValidTime.empty() && !v.cmd.animationShown) {
-    gfx::ResetViewport();
+  if (!v.commonValidTime.empty() && !v.cmd.animationShown)
     DrawText("VERIFIES AT " + v.commonValidTime, 300, l.chartTop - 20, 3, 2, 0, 7, 0);
-  }
-  gfx::ResetViewport();
   if (v.cmd.firstPass) {
     SaveBaseImage(v);
     v.cmd.firstPass = false;
@@ -278,7 +276,6 @@ void CommandPass(Viewer& v) {
   DrawPanel(v);
   v.cmd.animationShown = false;
 
-  SetChartWindow(v.map.chart, l);
   dev::MouseShow();
   int code = 0, step = 0;
   for (;;) {

@@ -23,7 +23,6 @@ int PlotStorms(Viewer& viewer) {
   viewer.storms.clear();
   std::vector<std::string> files = ListStormFiles(viewer.config.dataDirectory);
   if (files.size() > static_cast<size_t>(kMaxStormFiles)) files.resize(kMaxStormFiles);
-  SetChartWindow(chart, layout);
   for (size_t s = 0; s < files.size(); ++s) {
     if (!dev::FileExists(files[s])) continue;
     StormEntry entry;
@@ -121,7 +120,6 @@ void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float r
   LoadDailyPositions(dir, records);
   const int drawColour = colour != 0 ? 14 : 0;
   const bool shift = chart.crossesDateline != 0;
-  SetChartWindow(chart, viewer.layout);
 
   first = std::max(first, 1);
   last = std::min<int>(last, static_cast<int>(viewer.ships.size()));

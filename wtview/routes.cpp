@@ -247,7 +247,6 @@ void DrawRouteTitle(const Viewer& viewer, bool printLayout) {
   const int fromX = 10 + 7 * static_cast<int>(line1.find("from"));
   const int departX = 10 + 7 * static_cast<int>(line1.find("depart"));
   const std::string to = DestinationText(ship);
-  gfx::ResetViewport();
   if (printLayout) {
     DrawText(line1, 10, 28, 9, 2, 0, 7, 0);
     DrawText(to + " arrive " + ship.arrivalDtg, fromX, 37, 9, 2, 0, 7, 0);
@@ -256,5 +255,4 @@ void DrawRouteTitle(const Viewer& viewer, bool printLayout) {
     DrawText(to, fromX, 27, 9, 2, 0, 7, 0);
     DrawText("arrive " + ship.arrivalDtg, departX, 27, 9, 2, 0, 7, 0);
   }
-  SetChartWindow(viewer.map.chart, viewer.layout);
 }

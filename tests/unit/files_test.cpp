@@ -1,6 +1,8 @@
 // DOS file services over a temporary drive: name mapping, wildcards, handles,
 // short reads, error codes and the replace-beside-then-rename save.
 #include <gtest/gtest.h>
+
+#include "devices/machine.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +48,7 @@ std::string Pattern(size_t size) {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    dev::ResetMachine();
     char tmpl[] = "/tmp/wtfiles-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     drive_ = tmpl;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "devices/machine.h"
+#include "devices/services.h"
 #include "devices/video.h"
 
 namespace {
@@ -662,6 +663,46 @@ TEST_F(GraphicsTest, WildArgumentsDoNotCrash) {
   gfx::SetWindow(0, 0, 0, 0, true);                // empty window
   gfx::Line(1, 1, 2, 2, 3);
   gfx::Circle(1, 1, 1, 3);
+}
+
+// ---- Saved drawing state ----
+
+TEST_F(GraphicsTest, GuardRestoresTheWholeStateExactly) {
+  gfx::SetViewport(40, 65, 530, 433);
+  gfx::SetWindow(600, 2000, 1090, 1632, true);
+  dev::SetClipRect(530, 40, 433, 65);
+  gfx::SetLastPoint(700.5, 1800.25);
+  gfx::SetDrawColour(3);
+  gfx::SetDrawScale(7);
+  const dev::GfxState before = dev::M().gfx;
+  const dev::ClipRect clipBefore = dev::M().clip;
+  {
+    gfx::StateGuard guard;
+    gfx::ResetViewport();
+    dev::SetClipRect(640, 0, 479, 0);
+    gfx::Line(0, 0, 639, 479, kInk);  // moves the last point
+    gfx::Draw("C5 S12 R4");
+    EXPECT_FALSE(dev::M().gfx == before);
+  }
+  EXPECT_TRUE(dev::M().gfx == before);
+  EXPECT_TRUE(dev::M().clip == clipBefore);
+  // Drawing after the guard lands where it did before it.
+  EXPECT_EQ(gfx::ScreenX(600), 40);
+  EXPECT_EQ(gfx::ScreenY(2000), 65);
+}
+
+TEST_F(GraphicsTest, SaveAndRestoreNest) {
+  gfx::SetViewport(10, 10, 20, 20);
+  const gfx::State outer = gfx::Save();
+  gfx::SetWindow(0, 0, 1, 1, false);
+  const gfx::State inner = gfx::Save();
+  gfx::ResetViewport();
+  gfx::Restore(inner);
+  EXPECT_TRUE(dev::M().gfx.windowSet);
+  gfx::Restore(outer);
+  EXPECT_FALSE(dev::M().gfx.windowSet);
+  EXPECT_EQ(dev::M().gfx.viewLeft, 10);
+  EXPECT_EQ(dev::M().gfx.viewBottom, 20);
 }
 
 }  // namespace

@@ -11,33 +11,33 @@ using Field = std::pair<ObservationColumns, std::string ObservationReport::*>;
 
 // Columns 1-61, every report.
 constexpr Field kCommonFields[] = {
-    {obscol::kStation, &ObservationReport::station},
-    {obscol::kLatitude, &ObservationReport::latitude},
-    {obscol::kLongitude, &ObservationReport::longitude},
-    {obscol::kColumn23, &ObservationReport::column23},
-    {obscol::kCloudAmount, &ObservationReport::cloudAmount},
-    {obscol::kVisibility, &ObservationReport::visibility},
-    {obscol::kPresentWeather, &ObservationReport::presentWeather},
-    {obscol::kPressure, &ObservationReport::pressure},
-    {obscol::kTemperature, &ObservationReport::temperature},
-    {obscol::kDewPoint, &ObservationReport::dewPoint},
-    {obscol::kWindDirection, &ObservationReport::windDirection},
-    {obscol::kWindSpeed, &ObservationReport::windSpeed},
-    {obscol::kTendency, &ObservationReport::tendency},
-    {obscol::kPastWeather, &ObservationReport::pastWeather},
-    {obscol::kColumn58, &ObservationReport::column58},
-    {obscol::kLowCloud, &ObservationReport::lowCloud},
-    {obscol::kMiddleCloud, &ObservationReport::middleCloud},
-    {obscol::kHighCloud, &ObservationReport::highCloud},
+    {kObsStation, &ObservationReport::station},
+    {kObsLatitude, &ObservationReport::latitude},
+    {kObsLongitude, &ObservationReport::longitude},
+    {kObsColumn23, &ObservationReport::column23},
+    {kObsCloudAmount, &ObservationReport::cloudAmount},
+    {kObsVisibility, &ObservationReport::visibility},
+    {kObsPresentWeather, &ObservationReport::presentWeather},
+    {kObsPressure, &ObservationReport::pressure},
+    {kObsTemperature, &ObservationReport::temperature},
+    {kObsDewPoint, &ObservationReport::dewPoint},
+    {kObsWindDirection, &ObservationReport::windDirection},
+    {kObsWindSpeed, &ObservationReport::windSpeed},
+    {kObsTendency, &ObservationReport::tendency},
+    {kObsPastWeather, &ObservationReport::pastWeather},
+    {kObsColumn58, &ObservationReport::column58},
+    {kObsLowCloud, &ObservationReport::lowCloud},
+    {kObsMiddleCloud, &ObservationReport::middleCloud},
+    {kObsHighCloud, &ObservationReport::highCloud},
 };
 
 // Columns 63-80, ship reports only.
 constexpr Field kShipFields[] = {
-    {obscol::kShipCourse, &ObservationReport::shipCourse},
-    {obscol::kShipSpeed, &ObservationReport::shipSpeed},
-    {obscol::kShip66, &ObservationReport::ship66},
-    {obscol::kShip73, &ObservationReport::ship73},
-    {obscol::kShip78, &ObservationReport::ship78},
+    {kObsShipCourse, &ObservationReport::shipCourse},
+    {kObsShipSpeed, &ObservationReport::shipSpeed},
+    {kObsShip66, &ObservationReport::ship66},
+    {kObsShip73, &ObservationReport::ship73},
+    {kObsShip78, &ObservationReport::ship78},
 };
 
 void Place(std::string& line, ObservationColumns c, std::string_view text) {

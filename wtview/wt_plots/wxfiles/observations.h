@@ -21,31 +21,29 @@ struct ObservationColumns {
   size_t Width() const { return to - from + 1; }
 };
 
-namespace obscol {
-constexpr ObservationColumns kStation{1, 6};
-constexpr ObservationColumns kLatitude{9, 13};
-constexpr ObservationColumns kLongitude{15, 20};
-constexpr ObservationColumns kColumn23{23, 23};
-constexpr ObservationColumns kCloudAmount{25, 26};
-constexpr ObservationColumns kVisibility{28, 29};
-constexpr ObservationColumns kPresentWeather{31, 32};
-constexpr ObservationColumns kPressure{34, 36};
-constexpr ObservationColumns kTemperature{38, 40};
-constexpr ObservationColumns kDewPoint{42, 44};
-constexpr ObservationColumns kWindDirection{46, 47};
-constexpr ObservationColumns kWindSpeed{48, 49};
-constexpr ObservationColumns kTendency{51, 53};
-constexpr ObservationColumns kPastWeather{56, 56};
-constexpr ObservationColumns kColumn58{58, 58};
-constexpr ObservationColumns kLowCloud{59, 59};
-constexpr ObservationColumns kMiddleCloud{60, 60};
-constexpr ObservationColumns kHighCloud{61, 61};
-constexpr ObservationColumns kShipCourse{63, 63};
-constexpr ObservationColumns kShipSpeed{64, 64};
-constexpr ObservationColumns kShip66{66, 71};
-constexpr ObservationColumns kShip73{73, 76};
-constexpr ObservationColumns kShip78{78, 80};
-}  // namespace obscol
+constexpr ObservationColumns kObsStation{1, 6};
+constexpr ObservationColumns kObsLatitude{9, 13};
+constexpr ObservationColumns kObsLongitude{15, 20};
+constexpr ObservationColumns kObsColumn23{23, 23};
+constexpr ObservationColumns kObsCloudAmount{25, 26};
+constexpr ObservationColumns kObsVisibility{28, 29};
+constexpr ObservationColumns kObsPresentWeather{31, 32};
+constexpr ObservationColumns kObsPressure{34, 36};
+constexpr ObservationColumns kObsTemperature{38, 40};
+constexpr ObservationColumns kObsDewPoint{42, 44};
+constexpr ObservationColumns kObsWindDirection{46, 47};
+constexpr ObservationColumns kObsWindSpeed{48, 49};
+constexpr ObservationColumns kObsTendency{51, 53};
+constexpr ObservationColumns kObsPastWeather{56, 56};
+constexpr ObservationColumns kObsColumn58{58, 58};
+constexpr ObservationColumns kObsLowCloud{59, 59};
+constexpr ObservationColumns kObsMiddleCloud{60, 60};
+constexpr ObservationColumns kObsHighCloud{61, 61};
+constexpr ObservationColumns kObsShipCourse{63, 63};
+constexpr ObservationColumns kObsShipSpeed{64, 64};
+constexpr ObservationColumns kObsShip66{66, 71};
+constexpr ObservationColumns kObsShip73{73, 76};
+constexpr ObservationColumns kObsShip78{78, 80};
 
 constexpr size_t kShipReportLength = 80;
 // Longest report line the reader looks at; the rest of a longer line is
