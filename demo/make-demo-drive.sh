@@ -67,10 +67,22 @@ for f in "$here"/data/*.SHP "$here"/data/*.STM "$here"/data/DAILY.DAT; do
     dated "$f" "$drive/DATA/$(basename "$f")"
 done
 
+# The editor's port database: the demo routes' ports and the sea-ports list.
+src=$(cd "$here/.." && pwd)
+"$bin/wtports" "$drive/ports.MDB" "$here/ports.csv" \
+    --sea-ports "$src/data/node_modules/sea-ports" >/dev/null 2>&1 ||
+    echo "make-demo-drive: ports.MDB not built (run sh tools/install-deps.sh)" >&2
+
 # The coastline banks, when the build made them.
 if [ -d "$bin/../map" ]; then
     for f in INDEX.WDB MWDB.ALL INDEX1.WDB MWDB1.ALL; do
         [ -f "$bin/../map/$f" ] && cp "$bin/../map/$f" "$drive/MAP/"
     done
+fi
+# The weather: a synthetic forecast from the cycle of the drive's clock,
+# its lows on the demo routes.
+if [ -x "$bin/kivar" ]; then
+    crlf 'KIVAR\' > "$drive/kivar.pth"
+    "$bin/kivar" demo --dir "$drive/KIVAR" --base "$demo_clock" --atlas "$here/../data/node_modules/world-atlas"
 fi
 echo "demo drive ready in $drive, dated $demo_clock"
