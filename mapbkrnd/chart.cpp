@@ -110,7 +110,8 @@ std::string LongitudeLabel(int lonMin) {
   return s.substr(0, 4);
 }
 
-void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode) {
+void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode,
+                    MeridianLabelRoom room) {
   const ChartState& chart = map.chart;
   int gridColour = 10;
   if (mode != 99) {
@@ -166,7 +167,8 @@ void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode
     int len = static_cast<int>(text.size());
     int x0 = layout.chartLeft - (len == 2 ? 8 : 16);
     int x = num::RoundEven(gfx::ViewColumn(lon) + x0);
-    if (layout.chartRight - len * cw > x && x0 < x && std::abs(lastRight - x) > 1.5 * cw) {
+    const int roomPx = room == MeridianLabelRoom::EditorPanel ? 8 : len * cw;
+    if (layout.chartRight - roomPx > x && x0 < x && std::abs(lastRight - x) > 1.5 * cw) {
       label(text, x, row);
       lastRight = x + len * cw;
     }

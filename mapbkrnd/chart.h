@@ -40,9 +40,15 @@ struct MapBackground {
 void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, float lon1,
                     float lat2, float lon2, int16_t exact);
 
+// How far left of the chart's right edge a meridian label must start: the
+// charts want the whole label inside (chartRight - length x advance > x),
+// the editor's small map panels only 8 pixels (chartRight - 8 > x).
+enum class MeridianLabelRoom { WholeLabel, EditorPanel };
+
 // 0: full chart screen with panel; 99: grid only (over what is there, in
 // the chart state); other: printing layout. Leaves the chart state set.
-void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode);
+void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode,
+                    MeridianLabelRoom room = MeridianLabelRoom::WholeLabel);
 void DrawGridDots(const MapBackground& map);
 void LatLonToPlot(const ChartState& chart, float lat, float lon, float& x, float& y);
 

@@ -22,6 +22,18 @@ void DrawText(const std::string& text, int x, int y, int colour, int font, int d
 void DrawButton(const std::string& label, int x, int y, int width, int height, int colour,
                 int state, int light, int dark, int accent, int pressed);
 
+// The colours that set one program's buttons apart from another's; the
+// defaults are the chart programs' look.
+struct ButtonLook {
+  int rim = 14;                // the filled box behind, the corner lines and the outer box
+  int accelerator = -1;        // letter of an available button with accent; -1: light
+  int caption = 14;            // the rest of the caption; -1: the state colour
+  int pressedLowerRight = -1;  // lower-right bevel when pressed; -1: light
+  int pressedFace = -1;        // pressed face flood-filled (up to dark) in it; -1: not
+};
+void DrawButton(const ButtonLook& look, const std::string& label, int x, int y, int width,
+                int height, int colour, int state, int light, int dark, int accent, int pressed);
+
 // The colours of a button, as DrawButton takes them.
 struct ButtonStyle {
   int face = 8, light = 7, dark = 5, accent = -1;

@@ -53,16 +53,10 @@ void TextBox(int top, int left, int bottom, int right, int style, int foreground
     DrawFrame(top, left, bottom, right, style, attr, title);
     return;
   }
-  int l = left + (right - left) / 2, r = l;
-  int t = top + (bottom - top) / 2, b = t;
-  for (;;) {
-    l = std::max(l - 3, left);
-    r = std::min(r + 3, right);
-    t = std::max(t - 1, top);
-    b = std::min(b + 1, bottom);
-    DrawFrame(t, l, b, r, style, attr, title);
-    if (l == left && r == right && t == top && b == bottom) break;
-    dev::Delay(10);
+  const std::vector<CellRect> steps = OpeningSteps(top, left, bottom, right);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i > 0) dev::Delay(10);
+    DrawFrame(steps[i].top, steps[i].left, steps[i].bottom, steps[i].right, style, attr, title);
   }
   opening = 0;
 }

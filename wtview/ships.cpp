@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string Fit(const std::string& s, size_t width) {
-  std::string out = s.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
-
 // The place of the file's last line: the text before its first comma.
 // A track of one point arrives where it departs; a last line without a
 // comma is taken whole.
@@ -79,10 +73,6 @@ bool ReadListEntry(const std::string& dataDirectory, const std::string& fileName
 
 }  // namespace
 
-std::string ShipListLine(const std::string& shipName, const std::string& departurePlace) {
-  return "  " + Fit(shipName, 30) + " " + Fit(departurePlace, 20);
-}
-
 std::vector<ShipListEntry> ListShipFiles(const std::string& dataDirectory,
                                          std::vector<std::string>& skipped) {
   std::vector<ShipListEntry> list;
@@ -115,11 +105,8 @@ int SelectShips(Viewer& viewer, int16_t plotMode) {
   }
   SortNames(lines, order, static_cast<int>(lines.size()));
   lines.push_back("  EXIT" + std::string(46, ' '));
-  if (!skipped.empty()) {
-    std::string note = "Not listed: " + skipped.front();
-    if (skipped.size() > 1) note += " (and " + std::to_string(skipped.size() - 1) + " more)";
-    dev::PrintTextAt(note.substr(0, 80), 2, 1, dev::TextAttribute(14, 0));
-  }
+  if (!skipped.empty())
+    dev::PrintTextAt(SkippedNote(skipped).substr(0, 80), 2, 1, dev::TextAttribute(14, 0));
 
   const int count = static_cast<int>(lines.size());
   std::vector<int16_t> tags(count, 0);

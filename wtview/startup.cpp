@@ -13,6 +13,8 @@
 #include "ui/ptext.h"
 #include "ui/tagwind.h"
 #include "wtcolor/colorfile.h"
+#include "wtedit/records/config.h"
+#include "wtview/wt_plots/wxfiles/maptext.h"
 
 namespace {
 
@@ -21,14 +23,6 @@ std::string Trim(std::string_view s) {
   if (a == std::string_view::npos) return {};
   size_t b = s.find_last_not_of(' ');
   return std::string(s.substr(a, b - a + 1));
-}
-
-// The first field of a configuration file, "" when the file is missing.
-bool FirstField(const char* name, std::string& field) {
-  std::string text;
-  if (!dev::FileExists(name) || !dev::ReadWholeFile(name, text)) return false;
-  field = dev::FieldReader(text).Text();
-  return true;
 }
 
 // Waits for a key; the mouse is not consulted.
@@ -70,11 +64,10 @@ void AdapterErrorScreen() {
 }
 
 void ReadHours(ViewerConfig& config) {
-  std::string text;
-  if (!dev::FileExists("hours.dat") || !dev::ReadWholeFile("HOURS.DAT", text)) return;
-  dev::FieldReader in(text);
-  config.synopticHour1 = in.Text();
-  config.synopticHour2 = in.Text();
+  HoursFile hours;
+  if (!ReadHoursFile(hours)) return;
+  config.synopticHour1 = hours.synopticHour1;
+  config.synopticHour2 = hours.synopticHour2;
 }
 
 void ReadPaletteTable(ViewerConfig& config, bool isVga) {
@@ -99,12 +92,12 @@ void ReadPaletteTable(ViewerConfig& config, bool isVga) {
 }
 
 void AdjustMonthDays(ViewerConfig& config, int year) {
-  config.monthDays[1] = (year % 100) % 4 == 0 ? 29 : 28;
+  config.monthDays = MonthDaysOfYear(year);
 }
 
 bool ReadDataPath(ViewerConfig& config) {
   std::string dir;
-  if (!FirstField("dpath.dat", dir)) return false;
+  if (!ReadDataPathFile(dir)) return false;
   config.dataDirectory = dir;
   if (dir == "A:" || dir == "B:") return true;
   if (!dir.empty() && dir.back() != '\\') config.dataDirectory += '\\';
@@ -113,17 +106,12 @@ bool ReadDataPath(ViewerConfig& config) {
 
 void ReadKivarPath(ViewerConfig& config) {
   std::string dir;
-  if (!FirstField("kivar.pth", dir)) return;
+  if (!ReadKivarPathFile(dir)) return;
   config.kivarDirectory = dir;
   std::string text;
-  std::string maptxt = dir + "maptxt.dat";
-  if (!dev::FileExists(maptxt) || !dev::ReadWholeFile(maptxt, text)) return;
+  if (!ReadMapTextFile(dir, text)) return;
   config.weatherAvailable = true;
-  dev::FieldReader in(text);
-  std::string line;
-  for (int i = 0; i < 6; ++i) line = in.AtEnd() ? std::string() : in.Line();
-  config.referenceLongitude =
-      line.size() >= 20 ? static_cast<float>(num::ValText(line.substr(19)) / 10) : 0.0f;
+  config.referenceLongitude = ParseMapText(text).referenceLongitude;
 }
 
 void DiskPrompt(const std::string& dataDirectory) {

@@ -30,7 +30,22 @@ std::string WithGridValue(std::string line, float degrees) {
   return line + std::to_string(static_cast<long>(std::nearbyint(degrees * 10000.0)));
 }
 
+float BoundFrom(const std::vector<std::string_view>& lines, size_t line) {
+  if (line > lines.size() || lines[line - 1].size() < 20) return 0;
+  return MapBoundValue(lines[line - 1].substr(19));
+}
+
 }  // namespace
+
+float MapBoundValue(std::string_view text) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return 0;
+  const size_t at = text.substr(0, 9).find_first_of("NSEWnsew");
+  if (at == std::string_view::npos) return 0;
+  float v = static_cast<float>(num::ValText(text.substr(0, at)));
+  const char h = text[at];
+  if ((h == 'S' || h == 's' || h == 'W' || h == 'w') && v != 0) v = -v;
+  return v;
+}
 
 MapText ParseMapText(std::string_view text) {
   std::vector<std::string_view> lines = wxfiles::SplitLines(text, 6);
@@ -39,6 +54,10 @@ MapText ParseMapText(std::string_view text) {
   m.gridOriginLat = static_cast<float>(ValueFrom(lines, 3, 29) * 0.0001);
   m.gridLonExtent = static_cast<float>(ValueFrom(lines, 4, 29) * 0.0001);
   m.referenceLongitude = static_cast<float>(ValueFrom(lines, 6, 20) / 10);
+  m.north = BoundFrom(lines, 2);
+  m.south = BoundFrom(lines, 3);
+  m.east = BoundFrom(lines, 4);
+  m.west = BoundFrom(lines, 5);
   return m;
 }
 

@@ -19,10 +19,18 @@ struct MapText {
   float gridOriginLat = 0;       // line 3
   float gridLonExtent = 0;       // line 4
   float referenceLongitude = 0;  // line 6
+  // The editor's map panel, degrees, south and west negative (lines 2-5).
+  float north = 0, south = 0, east = 0, west = 0;
   int lines = 0;                 // lines the text holds (missing lines give 0)
 };
 
 MapText ParseMapText(std::string_view text);
+
+// One bound of the editor's panel from the text of its line from column 20
+// on: the number before the first of N S E W (either case) among the first
+// nine characters, negative for S and W. A text that starts with a sign, or
+// has no letter there, gives 0.
+float MapBoundValue(std::string_view text);
 
 // What a writer puts in the file: the editor's panel bounds (degrees,
 // south and west negative) and the chart's grid values.
