@@ -1,6 +1,7 @@
 #include "ui/keys.h"
 
 #include "devices/input.h"
+#include "devices/services.h"
 
 namespace keys {
 
@@ -12,6 +13,16 @@ int KeyCode(const std::string& key) {
 }
 
 int ReadKeyCode() { return KeyCode(dev::InKey()); }
+
+void WaitForKeyOrPress() {
+  for (;;) {
+    if (!dev::InKey().empty()) return;
+    dev::WaitForInput(1000);
+    int16_t buttons = 0, x = 0, y = 0, events = 0;
+    MousePoll(buttons, x, y, events);
+    if (events != 0) return;
+  }
+}
 
 int AltCode(char letter) { return -dev::AltLetterScanCode(letter); }
 

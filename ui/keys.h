@@ -41,6 +41,9 @@ int KeyCode(const std::string& key);
 // Polls the keyboard once: the code of the waiting key, or kNone.
 int ReadKeyCode();
 
+// Waits until a key is pressed or a mouse button goes down, and takes it.
+void WaitForKeyOrPress();
+
 // Code of Alt+letter (-44 for 'Z', either case); kNone when the letter has
 // no Alt key.
 int AltCode(char letter);

@@ -8,6 +8,7 @@
 #include "devices/services.h"
 #include "devices/video.h"
 #include "mapbkrnd/names.h"
+#include "ui/keys.h"
 #include "ui/tagwind.h"
 #include "wtview/navmath/navmath.h"
 #include "wtview/startup.h"
@@ -72,7 +73,7 @@ bool ReadListEntry(const std::string& dataDirectory, const std::string& fileName
   PrintTextAt(first, 10, 30, attr);
   if (!second.empty()) PrintTextAt(second, 12, 30, attr);
   PrintTextAt("Press any key to continue ...", 18, 45, attr);
-  WaitForKeyOrPress();
+  keys::WaitForKeyOrPress();
   dev::ClearTextScreen();
   dev::EndProgram(0);
 }
