@@ -1,6 +1,9 @@
 #include "wtcolor/colorfile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "devices/files.h"
 #include "devices/numeric.h"
@@ -16,7 +19,84 @@ namespace {
 
 int Component(double v) { return std::clamp(num::RoundEven(v), 0, 63); }
 
+constexpr size_t kMostFileBytes = 4096;  // 16 short lines; anything longer is not a colour file
+
+// A whole blank- or comma-separated field as a colour component, or -1.
+int ComponentField(const std::string& field) {
+  char* end = nullptr;
+  const double v = std::strtod(field.c_str(), &end);
+  if (field.empty() || end != field.c_str() + field.size() || !std::isfinite(v)) return -1;
+  const int n = num::RoundEven(v);
+  return n >= 0 && n <= 63 ? n : -1;
+}
+
+// The components of one line, or an empty list when the line does not
+// hold exactly `count` sound ones.
+std::vector<int> LineComponents(const std::string& line, size_t count) {
+  std::vector<int> out;
+  std::string field;
+  auto flush = [&] {
+    if (field.empty()) return true;
+    const int v = ComponentField(field);
+    field.clear();
+    if (v < 0) return false;
+    out.push_back(v);
+    return true;
+  };
+  for (char c : line) {
+    if (c == ' ' || c == '\t' || c == ',') {
+      if (!flush()) return {};
+    } else {
+      field += c;
+    }
+  }
+  if (!flush() || out.size() != count) return {};
+  return out;
+}
+
+// The 16 attribute lines of a file (fewer when it is shorter), up to a
+// DOS end-of-file mark.
+bool AttributeLines(const std::string& name, std::vector<std::string>& lines) {
+  std::string text;
+  if (!dev::ReadFileStart(name, kMostFileBytes, text)) return false;
+  if (size_t eof = text.find('\x1a'); eof != std::string::npos) text.resize(eof);
+  dev::FieldReader in(text);
+  lines.clear();
+  while (lines.size() < 16 && !in.AtEnd()) lines.push_back(in.Line());
+  return true;
+}
+
 }  // namespace
+
+int ColourFileCheck::LinesRead() const {
+  return static_cast<int>(std::count(lineRead.begin(), lineRead.end(), true));
+}
+
+ColourFileCheck MergeVgaColours(const std::string& name, VgaColours& colours) {
+  ColourFileCheck check;
+  std::vector<std::string> lines;
+  check.opened = AttributeLines(name, lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<int> v = LineComponents(lines[i], 3);
+    if (v.empty()) continue;
+    colours[i] = {v[0], v[1], v[2]};
+    check.lineRead[i] = true;
+  }
+  return check;
+}
+
+ColourFileCheck MergeEgaColours(const std::string& name, EgaColours& colours) {
+  ColourFileCheck check;
+  std::vector<std::string> lines;
+  check.opened = AttributeLines(name, lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<int> v = LineComponents(lines[i], 1);
+    if (v.empty()) continue;
+    colours[i] = v[0];
+    check.lineRead[i] = true;
+  }
+  return check;
+}
 
 uint32_t VgaPaletteValue(const VgaColour& c) {
   return static_cast<uint32_t>(c.blue) * 65536u + static_cast<uint32_t>(c.green) * 256u +
