@@ -33,6 +33,12 @@ cp "$here"/data/*.SHP "$drive/DATA/"
 # route, the third has no name; and the ships' daily reports.
 cp "$here"/data/*.STM "$here"/data/DAILY.DAT "$drive/DATA/"
 
+# The editor's port database: the demo routes' ports and the sea-ports list.
+src=$(cd "$here/.." && pwd)
+"$bin/wtports" "$drive/ports.MDB" "$here/ports.csv" \
+    --sea-ports "$src/data/node_modules/sea-ports" >/dev/null 2>&1 ||
+    echo "make-demo-drive: ports.MDB not built (run sh tools/install-deps.sh)" >&2
+
 # The coastline banks, when the build made them.
 if [ -d "$bin/../map" ]; then
     for f in INDEX.WDB MWDB.ALL INDEX1.WDB MWDB1.ALL; do

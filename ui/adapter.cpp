@@ -10,9 +10,9 @@
 #include "ui/tagwind.h"
 
 GraphicsAdapter DetectAdapter() {
-  if (VgaPresent() != 0) return GraphicsAdapter::Vga;
+  if (dev::VgaPresent() != 0) return GraphicsAdapter::Vga;
   int16_t monitor = 0, memoryKB = 0;
-  EgaInfo(monitor, memoryKB);
+  dev::EgaInfo(monitor, memoryKB);
   return monitor == 0 ? GraphicsAdapter::None : GraphicsAdapter::Ega;
 }
 
@@ -20,11 +20,11 @@ void AdapterErrorScreen() {
   int opening = 0, shadow = 0;
   TextBox(18, 20, 20, 64, 2, 7, 4, opening, shadow);
   dev::Beep();
-  int attr = TextAttribute(7, 4);
-  PrintTextAt("Test indicates that your system does not", 18, 21, attr);
-  PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
-  PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
-  PrintTextAt("Press any key to exit..", 23, 35, TextAttribute(0, 7));
+  int attr = dev::TextAttribute(7, 4);
+  dev::PrintTextAt("Test indicates that your system does not", 18, 21, attr);
+  dev::PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
+  dev::PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
+  dev::PrintTextAt("Press any key to exit..", 23, 35, dev::TextAttribute(0, 7));
   while (dev::InKey().empty()) dev::Idle(50);
   dev::ClearTextScreen();
   dev::EndProgram(0);

@@ -49,9 +49,9 @@ void ApplyColours(const ColourSettings& c) {
 // press nobody asked for cannot end the wait.
 int WaitForKeyCode() {
   for (;;) {
-    if (int code = keys::ReadKeyCode(); code != keys::kNone) return code;
+    if (int code = ReadKeyCode(); code != kKeyNone) return code;
     int16_t buttons = 0, x = 0, y = 0, events = 0;
-    MousePoll(buttons, x, y, events);
+    dev::MousePoll(buttons, x, y, events);
     dev::WaitForInput(1000);
   }
 }
@@ -64,19 +64,18 @@ void DrawHelpBox(const ColourScreen& s) {
   // Pixel rows through the middle of a text row.
   auto middle = [h](int row) { return (row - 1) * h + h / 2; };
   const int x1 = 52, x2 = 588;
-  gfx::ResetViewport();
   gfx::FillBox(x1, middle(title - 1), x2, middle(press + 1), kHelpBand);
   gfx::Box(x1, middle(title - 1), x2, middle(press + 1), kHelpText);
   gfx::Line(x1, middle(title + 1), x2, middle(title + 1), kHelpText);
   gfx::Line(x1, middle(press - 1), x2, middle(press - 1), kHelpText);
-  GraphicsTextAt("Color Change Help", title, 32, kHelpText, kHelpBand);
-  for (int k = 0; k < lines; ++k) GraphicsTextAt(kHelpLines[k], title + 2 + k, 8, kHelpText, kHelpBand);
-  GraphicsTextAt("Press any key to continue ", press, 28, kHelpText, kHelpBand);
+  dev::GraphicsTextAt("Color Change Help", title, 32, kHelpText, kHelpBand);
+  for (int k = 0; k < lines; ++k) dev::GraphicsTextAt(kHelpLines[k], title + 2 + k, 8, kHelpText, kHelpBand);
+  dev::GraphicsTextAt("Press any key to continue ", press, 28, kHelpText, kHelpBand);
 }
 
 void SaveCommand(ColourEditor& e) {
   const std::string name = ColourFileName(e.colours.isVga);
-  DrawSideButtons(e.screen, keys::AltCode('S'));
+  DrawSideButtons(e.screen, AltCode('S'));
   const int16_t error = SaveColourFile(e.colours);
   dev::Delay(1000);
   DrawSideButtons(e.screen);
@@ -136,8 +135,8 @@ void StartColourEditor(ColourEditor& e) {
   const bool isVga = adapter == GraphicsAdapter::Vga;
   e.screen = isVga ? VgaColourScreen() : EgaColourScreen();
   dev::SetScreenMode(isVga ? 12 : 9);
-  SetClipRect(640, 0, e.screen.screenBottom, 0);
-  e.mousePresent = MouseInit() != 0;
+  dev::SetClipRect(640, 0, e.screen.screenBottom, 0);
+  e.mousePresent = dev::MouseInit() != 0;
   e.colours = DefaultColourSettings(isVga);
   e.message = LoadColourFile(e.colours);
   DrawColourScreen(e);
@@ -145,7 +144,6 @@ void StartColourEditor(ColourEditor& e) {
 
 void DrawColourScreen(ColourEditor& e) {
   ApplyColours(e.colours);
-  gfx::ResetViewport();
   gfx::ClearViewport(0);
   DrawPreview(e.map, e.screen);
   DrawPanel(e.screen);
@@ -167,32 +165,32 @@ void DrawColourState(const ColourEditor& e) {
 
 void ColourKey(ColourEditor& e, int code) {
   ColourSettings& c = e.colours;
-  if (code == keys::kUp) {
+  if (code == kKeyUp) {
     StepCategory(c, -1);
-  } else if (code == keys::kDown) {
+  } else if (code == kKeyDown) {
     StepCategory(c, +1);
-  } else if (code == keys::kLeft) {
+  } else if (code == kKeyLeft) {
     StepEgaColour(c, -1);
-  } else if (code == keys::kRight) {
+  } else if (code == kKeyRight) {
     StepEgaColour(c, +1);
-  } else if (code == keys::AltCode('O')) {
+  } else if (code == AltCode('O')) {
     RestoreDefault(c, false);
-  } else if (code == keys::AltCode('A')) {
+  } else if (code == AltCode('A')) {
     RestoreDefault(c, true);
-  } else if (code == keys::AltCode('N')) {
+  } else if (code == AltCode('N')) {
     RestoreSaved(c, false);
-  } else if (code == keys::AltCode('L')) {
+  } else if (code == AltCode('L')) {
     RestoreSaved(c, true);
-  } else if (code == keys::AltCode('B')) {
+  } else if (code == AltCode('B')) {
     StepPreset(c, -1);
-  } else if (code == keys::AltCode('F')) {
+  } else if (code == AltCode('F')) {
     StepPreset(c, +1);
-  } else if (code == keys::AltCode('H') || code == keys::kF1) {
-    DrawSideButtons(e.screen, keys::AltCode('H'));
+  } else if (code == AltCode('H') || code == kKeyF1) {
+    DrawSideButtons(e.screen, AltCode('H'));
     ShowColourHelp(e);
-  } else if (code == keys::AltCode('S')) {
+  } else if (code == AltCode('S')) {
     SaveCommand(e);
-  } else if (code == keys::AltCode('Q') || code == keys::kF10 || code == keys::kEsc) {
+  } else if (code == AltCode('Q') || code == kKeyF10 || code == kKeyEsc) {
     QuitCommand(e);
   }
 }
@@ -215,24 +213,24 @@ void ColourPress(ColourEditor& e, int x, int y) {
 }
 
 void ColourPass(ColourEditor& e) {
-  MouseSetRange(639, 0, e.screen.screenBottom, 0);
+  dev::MouseSetRange(639, 0, e.screen.screenBottom, 0);
   DrawColourState(e);
-  MouseShow();
-  int code = keys::kNone;
+  dev::MouseShow();
+  int code = kKeyNone;
   bool pressed = false;
   int16_t x = 0, y = 0;
   for (;;) {
-    code = keys::ReadKeyCode();
-    if (code != keys::kNone) break;
+    code = ReadKeyCode();
+    if (code != kKeyNone) break;
     int16_t buttons = 0, events = 0;
-    MousePoll(buttons, x, y, events);
+    dev::MousePoll(buttons, x, y, events);
     if (events & 2) {
       pressed = true;
       break;
     }
     dev::WaitForInput(1000);
   }
-  MouseHide();
+  dev::MouseHide();
   e.message.clear();
   if (pressed)
     ColourPress(e, x, y);
@@ -250,16 +248,14 @@ void RunColourEditor(ColourEditor& e) {
 
 void ShowColourHelp(ColourEditor& e) {
   const ColourScreen& s = e.screen;
-  gfx::ResetViewport();
   // VGA keeps the screen in plane files; should they not all be written,
   // the copy in memory brings it back instead.
   const gfx::Image held = s.isVga ? gfx::GetImage(0, 0, 639, s.screenBottom) : gfx::Image{};
   const std::vector<std::string> written = StashScreen(0, 1, kHelpSuffix, s.isVga);
   DrawHelpBox(s);
-  keys::WaitForKeyOrPress();
+  WaitForKeyOrPress();
   StashScreen(1, 0, kHelpSuffix, s.isVga);
   if (s.isVga && written.size() < 4) {
-    gfx::ResetViewport();
     gfx::PutImage(0, 0, held);
   }
   for (const std::string& name : written) dev::DeleteFile(name);

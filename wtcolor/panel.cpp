@@ -53,7 +53,7 @@ struct ArrowSpec {
   int x;
   int code;
 };
-const std::array<ArrowSpec, 2> kEgaArrows{{{"<", 22, keys::kLeft}, {">", 62, keys::kRight}}};
+const std::array<ArrowSpec, 2> kEgaArrows{{{"<", 22, kKeyLeft}, {">", 62, kKeyRight}}};
 constexpr int kArrowWidth = 28;
 constexpr int kArrowZoneWidth = 30;
 
@@ -84,7 +84,6 @@ void SwatchBounds(const ColourScreen& s, int category, int& x1, int& y1, int& x2
 }  // namespace
 
 void DrawPanel(const ColourScreen& s) {
-  gfx::ResetViewport();
   for (int k = 0; k < kCategoryCount; ++k) {
     int x1, y1, x2, y2;
     SwatchBounds(s, k, x1, y1, x2, y2);
@@ -119,13 +118,12 @@ void DrawSelectionArrows(const ColourScreen&, int selected) {
     const int column = k / kCategoriesPerColumn;
     const int row = 3 + 2 * (k % kCategoriesPerColumn);
     const bool on = k == selected;
-    GraphicsTextAt(on ? "\x10" : " ", row, kPointerColumn[column], kText, 0);
-    GraphicsTextAt(on ? "\x11" : " ", row, kBackColumn[column], kText, 0);
+    dev::GraphicsTextAt(on ? "\x10" : " ", row, kPointerColumn[column], kText, 0);
+    dev::GraphicsTextAt(on ? "\x11" : " ", row, kBackColumn[column], kText, 0);
   }
 }
 
 void DrawColourBars(const ColourScreen& s, const VgaColour& colour) {
-  gfx::ResetViewport();
   const int base = s.BarBase();
   const int top = base - kBarSteps * kPixelsPerStep;
   for (const BarSpec& b : kBars) {
@@ -137,13 +135,11 @@ void DrawColourBars(const ColourScreen& s, const VgaColour& colour) {
 }
 
 void DrawEgaColourNumber(const ColourScreen& s, int colourNumber) {
-  gfx::ResetViewport();
   TextLine("PALETTE #" + std::to_string(colourNumber), kTextLeft, s.bottom + 35, kText, 0,
            s.left - 40);
 }
 
 void DrawStatusLine(const ColourScreen& s, const ColourSettings& c) {
-  gfx::ResetViewport();
   const int y = s.StatusLineY();
   TextLine(std::string("Change ") + kColourCategories[c.selected].name, kTextLeft, y, kText, 0,
            kTextRight);
@@ -152,7 +148,6 @@ void DrawStatusLine(const ColourScreen& s, const ColourSettings& c) {
 }
 
 void DrawMessageLine(const ColourScreen& s, const std::string& text, bool question) {
-  gfx::ResetViewport();
   const int y = s.MessageLineY();
   gfx::FillBox(kTextLeft, y - 9, kTextRight, y, 0);
   if (text.empty()) return;
@@ -164,27 +159,26 @@ void DrawMessageLine(const ColourScreen& s, const std::string& text, bool questi
 }
 
 void DrawSideButtons(const ColourScreen& s, int pressedCode) {
-  gfx::ResetViewport();
   for (const ColourScreen::SideButton& b : s.side)
     Button(b.caption, s.right - 30, s.bottom + b.faceY, kButtonWidth,
-           pressedCode != 0 && keys::AcceleratorCode(b.caption) == pressedCode);
+           pressedCode != 0 && AcceleratorCode(b.caption) == pressedCode);
 }
 
 PanelHit HitPanel(const ColourScreen& s, int x, int y) {
   PanelHit hit;
   const int sb = s.screenBottom;
-  std::vector<keys::KeyZone> zones;
+  std::vector<KeyZone> zones;
   const int count = s.isVga ? static_cast<int>(kRowButtons.size()) : kEgaRowButtons;
   for (int k = 0; k < count; ++k)
     zones.push_back({kRowButtons[k].x, sb - 32, kRowButtons[k].x + kButtonWidth, sb + 1,
-                     keys::AcceleratorCode(kRowButtons[k].caption)});
+                     AcceleratorCode(kRowButtons[k].caption)});
   for (const ColourScreen::SideButton& b : s.side)
     zones.push_back({s.right - 30, s.bottom + b.zoneY1, 640, s.bottom + b.zoneY2,
-                     keys::AcceleratorCode(b.caption)});
+                     AcceleratorCode(b.caption)});
   if (!s.isVga)
     for (const ArrowSpec& a : kEgaArrows)
       zones.push_back({a.x, s.bottom + 7, a.x + kArrowZoneWidth, s.bottom + 22, a.code});
-  if (int code = keys::ZoneCode(zones, x, y); code != keys::kNone) {
+  if (int code = ZoneCode(zones, x, y); code != kKeyNone) {
     hit.kind = PanelHit::Key;
     hit.code = code;
     return hit;

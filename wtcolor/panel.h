@@ -1,6 +1,8 @@
 // The controls round the preview: the category swatches with their
 // selection arrows, the button rows, the side buttons, the VGA colour bars
 // or the EGA arrow buttons, the text lines; and which of them a press hits.
+// All in screen pixels over the whole screen, the colour program's resting
+// drawing state.
 #pragma once
 
 #include <string>

@@ -99,28 +99,28 @@ void DrawPreview(MapBackground& map, const ColourScreen& s) {
   const ScreenLayout l = s.ChartLayout();
 
   // The frame and the ring of the screen border round it.
-  gfx::ResetViewport();
   gfx::Box(s.left, s.top, s.right, s.bottom, kCoastGrid);
   gfx::Box(s.left - 30, s.top - 20, s.right + 30, s.bottom + 40, kCoastGrid);
   gfx::Paint(s.left - 15, s.top - 10, kBorder, kCoastGrid);
 
-  SetChartWindow(c, l);
-  DrawPreviewCoastlines(map);
-  SetChartWindow(c, l);
-  DrawPreviewGrid(c, l);
+  {
+    gfx::StateGuard guard;
+    SetChartWindow(c, l);
+    DrawPreviewCoastlines(map);
+    DrawPreviewGrid(c, l);
+    {
+      // Contours of the three weather products, in screen pixels.
+      gfx::StateGuard pixels;
+      gfx::SetViewport(s.left, s.top, s.right, s.bottom);
+      const int middle = (s.top + s.bottom) / 2;
+      constexpr std::array<std::pair<int, int>, 3> kProducts{{{120, 3}, {190, 6}, {260, 12}}};
+      for (auto [dx, colour] : kProducts) gfx::Circle(s.left + dx, middle, 90, colour);
+    }
+    DrawSampleTrack();
+    for (int k = 0; k < 5; ++k) DrawStormSymbol(-8100 + 110 * k, 2100 + 40 * k);
+    gfx::Box(-7620, 2500, -7220, 2300, kZoomBox);
+  }
 
-  // Contours of the three weather products, in screen pixels.
-  gfx::SetViewport(s.left, s.top, s.right, s.bottom);
-  const int middle = (s.top + s.bottom) / 2;
-  constexpr std::array<std::pair<int, int>, 3> kProducts{{{120, 3}, {190, 6}, {260, 12}}};
-  for (auto [dx, colour] : kProducts) gfx::Circle(s.left + dx, middle, 90, colour);
-
-  SetChartWindow(c, l);
-  DrawSampleTrack();
-  for (int k = 0; k < 5; ++k) DrawStormSymbol(-8100 + 110 * k, 2100 + 40 * k);
-  gfx::Box(-7620, 2500, -7220, 2300, kZoomBox);
-
-  gfx::ResetViewport();
   DrawText("SHIP TRACK INFORMATION", s.left + 20, s.top - 4, kShipInformation, 2, 0, 8, 0);
   DrawButton("&BUTTON", s.left + 40, s.bottom + 20, 70, 12, 8, 0, 7, 5, -1, 0);
 }

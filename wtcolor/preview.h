@@ -11,5 +11,6 @@ ChartState PreviewChart();
 
 // Frame ring, coastlines, grid, the product circles, the sample track, the
 // storms, the zoom box, the ship information text and the sample button.
-// Sets map.chart to the preview window; leaves the viewport reset.
+// Sets map.chart to the preview window. Drawn from and back to screen
+// pixels, the state the colour program rests in.
 void DrawPreview(MapBackground& map, const ColourScreen& screen);

@@ -9,7 +9,7 @@
 #include "mapbkrnd/symbols.h"
 #include "mapbkrnd/trackleg.h"
 #include "wtedit/records/dailypos.h"
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 #include "wtview/routes.h"
 
 namespace {
@@ -24,9 +24,8 @@ int PlotStorms(Viewer& viewer) {
   viewer.storms.clear();
   std::vector<std::string> files = ListStormFiles(viewer.config.dataDirectory);
   if (files.size() > static_cast<size_t>(kMaxStormFiles)) files.resize(kMaxStormFiles);
-  SetChartWindow(chart, layout);
   for (size_t s = 0; s < files.size(); ++s) {
-    if (!FileExists(files[s])) continue;
+    if (!dev::FileExists(files[s])) continue;
     StormEntry entry;
     entry.fileNumber = static_cast<int>(s) + 1;
     LoadStormTrack(files[s], entry.track);
@@ -115,19 +114,18 @@ void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float r
   const ChartState& chart = viewer.map.chart;
   const std::string& dir = viewer.config.dataDirectory;
   const std::string daily = DailyFileName(dir);
-  if (!FileExists(daily) || dev::FileLength(daily) < 5) return;
+  if (!dev::FileExists(daily) || dev::FileLength(daily) < 5) return;
   std::vector<DailyPosition> records;
   LoadDailyPositions(dir, records);
   const int drawColour = colour != 0 ? 14 : 0;
   const bool shift = chart.crossesDateline != 0;
-  SetChartWindow(chart, viewer.layout);
 
   first = std::max(first, 1);
   last = std::min<int>(last, static_cast<int>(viewer.ships.size()));
   for (int i = first; i <= last; ++i) {
     const SelectedShip& ship = viewer.ships[i - 1];
     const DailyPosition* report = FindDailyPosition(records, ship.shipName);
-    if (!report || !FileExists(dir + ship.fileName)) continue;
+    if (!report || !dev::FileExists(dir + ship.fileName)) continue;
     ShipTrack track;
     LoadShipTrack(dir + ship.fileName, track);
     const int count = track.pointCount;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "wtedit/records/dailypos.h"
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 #include "wtview/viewer.h"
 
 // For ships first..last (1-based rows): the first report of each ship in

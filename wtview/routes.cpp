@@ -11,7 +11,7 @@
 #include "mapbkrnd/trackleg.h"
 #include "ui/ptext.h"
 #include "wtview/layers.h"
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 #include "wtview/startup.h"
 
 namespace {
@@ -208,7 +208,7 @@ void PlotShips(Viewer& viewer, int16_t plotMode, int first, int last, int colour
     SelectedShip& ship = viewer.ships[i - 1];
     ship.totalDistance = 0;
     viewer.shipAtReference.legIndex = 0;
-    if (!FileExists(dir + ship.fileName)) continue;
+    if (!dev::FileExists(dir + ship.fileName)) continue;
     ShipTrack track;
     LoadShipTrack(dir + ship.fileName, track);
     if (viewer.map.chart.crossesDateline != 0)
@@ -247,7 +247,6 @@ void DrawRouteTitle(const Viewer& viewer, bool printLayout) {
   const int fromX = 10 + 7 * static_cast<int>(line1.find("from"));
   const int departX = 10 + 7 * static_cast<int>(line1.find("depart"));
   const std::string to = DestinationText(ship);
-  gfx::ResetViewport();
   if (printLayout) {
     DrawText(line1, 10, 28, 9, 2, 0, 7, 0);
     DrawText(to + " arrive " + ship.arrivalDtg, fromX, 37, 9, 2, 0, 7, 0);
@@ -256,5 +255,4 @@ void DrawRouteTitle(const Viewer& viewer, bool printLayout) {
     DrawText(to, fromX, 27, 9, 2, 0, 7, 0);
     DrawText("arrive " + ship.arrivalDtg, departX, 27, 9, 2, 0, 7, 0);
   }
-  SetChartWindow(viewer.map.chart, viewer.layout);
 }

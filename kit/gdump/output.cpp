@@ -1,4 +1,4 @@
-#include "gdump/output.h"
+#include "kit/gdump/output.h"
 
 #include <fcntl.h>
 #include <spawn.h>

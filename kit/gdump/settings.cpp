@@ -1,4 +1,4 @@
-#include "gdump/settings.h"
+#include "kit/gdump/settings.h"
 
 #include <cctype>
 

@@ -6,10 +6,10 @@
 #include <array>
 #include <cmath>
 
-#include "../support/bank.h"
-#include "../support/palette.h"
-#include "../support/run.h"
-#include "../support/tracks.h"
+#include "support/bank.h"
+#include "support/palette.h"
+#include "support/run.h"
+#include "support/tracks.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 // Daily positions projected along the tracks, and the storm layer.
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <cmath>
 
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/services.h"
@@ -76,13 +78,13 @@ class Storms : public ::testing::Test {
   void SetUp() override {
     dev::ResetMachine();
     dev::SetScreenMode(12);
-    SetClipRect(640, 0, 479, 0);
+    dev::SetClipRect(640, 0, 479, 0);
     v.layout = VgaLayout();
     SetChartRegion(v.map.chart, v.layout, 30, -60, 10, -20, 0);
     SetChartWindow(v.map.chart, v.layout);
   }
   int At(float lat, float lon, int dx = 0, int dy = 0) {
-    return dev::DrawPixels()[(gfx::ScreenY(lat * 60.0) + dy) * 640 + gfx::ScreenX(lon * 60.0) + dx];
+    return PixelAt(gfx::ScreenX(lon * 60.0) + dx, gfx::ScreenY(lat * 60.0) + dy);
   }
   TempDir dir;
   Viewer v;

@@ -2,9 +2,11 @@
 // chart extent of the selected tracks.
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <cstdlib>
 
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/services.h"
@@ -25,7 +27,7 @@ class Plot : public ::testing::Test {
     unsetenv("WT_CLOCK");
     v.layout = VgaLayout();
     dev::SetScreenMode(12);
-    SetClipRect(640, 0, 479, 0);
+    dev::SetClipRect(640, 0, 479, 0);
     SetChartRegion(v.map.chart, v.layout, 10, -10, -10, 10, 0);
     SetChartWindow(v.map.chart, v.layout);
   }
@@ -60,7 +62,7 @@ TEST_F(Plot, ShortLegsAreDrawnAndCounted) {
   EXPECT_EQ(Leg("12221300", "12221500", 10, 20.4f, "122300"), 20);
   EXPECT_EQ(v.shipAtReference.legIndex, 0);
   // The line itself is drawn to the end.
-  EXPECT_EQ(dev::DrawPixels()[gfx::ScreenY(0) * 640 + gfx::ScreenX(10 * 60 / kNmPerDegree)], 13);
+  EXPECT_EQ(PixelAt(gfx::ScreenX(10 * 60 / kNmPerDegree), gfx::ScreenY(0)), 13);
 }
 
 TEST_F(Plot, LegsThatGoNowhereAddNothing) {

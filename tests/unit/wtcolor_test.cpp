@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/video.h"
@@ -249,19 +249,19 @@ TEST(ColourScreenHits, PressesStandForTheirKeysAndControls) {
     Component component = Component::Red;
   };
   const Case cases[] = {
-      {"ONE default", vga, 31, 470, PanelHit::Key, keys::AltCode('O')},
+      {"ONE default", vga, 31, 470, PanelHit::Key, AltCode('O')},
       {"edge of ONE", vga, 30, 470, PanelHit::None},
       {"above the rows", vga, 50, 479 - 32, PanelHit::None},
-      {"ALL saved", vga, 300, 479, PanelHit::Key, keys::AltCode('L')},
-      {"FWRD", vga, 509, 460, PanelHit::Key, keys::AltCode('F')},
+      {"ALL saved", vga, 300, 479, PanelHit::Key, AltCode('L')},
+      {"FWRD", vga, 509, 460, PanelHit::Key, AltCode('F')},
       {"no FWRD on EGA", ega, 509, 340, PanelHit::None},
-      {"ONE saved on EGA", ega, 230, 340, PanelHit::Key, keys::AltCode('N')},
-      {"HELP", vga, 551, 338 + 61, PanelHit::Key, keys::AltCode('H')},
-      {"SAVE", vga, 600, 338 + 109, PanelHit::Key, keys::AltCode('S')},
-      {"QUIT", vga, 639, 338 + 121, PanelHit::Key, keys::AltCode('Q')},
-      {"QUIT on EGA, on its face", ega, 560, 230 + 95, PanelHit::Key, keys::AltCode('Q')},
-      {"left arrow", ega, 23, 238, PanelHit::Key, keys::kLeft},
-      {"right arrow", ega, 91, 251, PanelHit::Key, keys::kRight},
+      {"ONE saved on EGA", ega, 230, 340, PanelHit::Key, AltCode('N')},
+      {"HELP", vga, 551, 338 + 61, PanelHit::Key, AltCode('H')},
+      {"SAVE", vga, 600, 338 + 109, PanelHit::Key, AltCode('S')},
+      {"QUIT", vga, 639, 338 + 121, PanelHit::Key, AltCode('Q')},
+      {"QUIT on EGA, on its face", ega, 560, 230 + 95, PanelHit::Key, AltCode('Q')},
+      {"left arrow", ega, 23, 238, PanelHit::Key, kKeyLeft},
+      {"right arrow", ega, 91, 251, PanelHit::Key, kKeyRight},
       {"no arrows on VGA", vga, 23, 338 + 8, PanelHit::None},
       {"first swatch", vga, 25, 22, PanelHit::Category, 0, 0},
       {"last swatch", vga, 102, 22 + 6 * 32 - 1, PanelHit::Category, 0, 11},

@@ -1,4 +1,4 @@
-#include "wtedit/records/fields.h"
+#include "wtedit/records/private/fields.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -113,13 +113,13 @@ int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, 
   text.clear();
   truncated = false;
   int16_t handle = 0, error = 0;
-  FileOpen(fileName, 0, 0, handle, error);
+  dev::FileOpen(fileName, 0, 0, handle, error);
   if (error) return error;
   // One byte more than the limit tells a file of exactly that length from a longer one.
   text.resize(static_cast<size_t>(limit) + 1);
   int32_t got = 0;
-  FileRead(handle, text.data(), limit + 1, got, error);
-  FileClose(handle);
+  dev::FileRead(handle, text.data(), limit + 1, got, error);
+  dev::FileClose(handle);
   if (error != 0 && error != -1) {
     text.clear();
     return error;
@@ -152,7 +152,7 @@ std::string ErrorReason(int16_t error) {
 }
 
 bool NameTaken(const std::string& name) {
-  return FileExists(name) != 0 || !dev::ListFiles(name).empty();
+  return dev::FileExists(name) != 0 || !dev::ListFiles(name).empty();
 }
 
 std::string FreeFileName(const std::function<std::string(int)>& nameFor, int first,
