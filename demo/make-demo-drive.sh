@@ -45,4 +45,10 @@ if [ -d "$bin/../map" ]; then
         [ -f "$bin/../map/$f" ] && cp "$bin/../map/$f" "$drive/MAP/"
     done
 fi
+# The weather: a synthetic forecast from the cycle of the drive's clock
+# (WT_CLOCK when set), its lows on the demo routes.
+if [ -x "$bin/kivar" ]; then
+    crlf 'KIVAR\' > "$drive/kivar.pth"
+    "$bin/kivar" demo --dir "$drive/KIVAR" ${WT_CLOCK:+--base "$WT_CLOCK"} --atlas "$here/../data/node_modules/world-atlas"
+fi
 echo "demo drive ready in $drive"

@@ -18,7 +18,8 @@
 #include "devices/consolefont.h"
 #include "devices/machine.h"
 
-// pixel(x, y) gives any value that tells colours apart (an attribute or an RGB).
+// pixel(x, y) gives any value that tells colours apart (an attribute or an
+// RGB). The font comes from the machine: start one first (ResetMachine).
 inline std::vector<std::string> ReadGraphicsCells(const std::function<uint32_t(int, int)>& pixel,
                                                   int rows = 25, int cellHeight = 14) {
   const dev::RomFont& font = dev::ConsoleFont(cellHeight);
