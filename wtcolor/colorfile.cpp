@@ -9,10 +9,12 @@
 #include "devices/numeric.h"
 #include "devices/textfields.h"
 
+// clang-format off
 const VgaColours kDefaultVgaColours = {{{10, 10, 44}, {45, 45, 45}, {63, 30, 28}, {63, 63, 50},
                                         {13, 11, 53}, {25, 25, 25}, {0, 63, 0}, {55, 55, 55},
                                         {45, 45, 45}, {55, 55, 5}, {40, 40, 40}, {63, 63, 63},
                                         {63, 10, 10}, {35, 63, 33}, {0, 0, 0}, {0, 63, 63}}};
+// clang-format on
 const EgaColours kDefaultEgaColours = {17, 7, 11, 54, 1, 56, 58, 7, 7, 62, 7, 63, 11, 63, 36, 0};
 
 namespace {
@@ -54,16 +56,22 @@ std::vector<int> LineComponents(const std::string& line, size_t count) {
   return out;
 }
 
-// The 16 attribute lines of a file (fewer when it is shorter), up to a
-// DOS end-of-file mark.
-bool AttributeLines(const std::string& name, std::vector<std::string>& lines) {
+// Each sound line of a file (up to a DOS end-of-file mark) handed to
+// take(attribute, numbers), `count` numbers a line.
+template <typename Take>
+ColourFileCheck MergeLines(const std::string& name, size_t count, Take take) {
+  ColourFileCheck check;
   std::string text;
-  if (!dev::ReadFileStart(name, kMostFileBytes, text)) return false;
+  check.opened = dev::ReadFileStart(name, kMostFileBytes, text);
   if (size_t eof = text.find('\x1a'); eof != std::string::npos) text.resize(eof);
   dev::FieldReader in(text);
-  lines.clear();
-  while (lines.size() < 16 && !in.AtEnd()) lines.push_back(in.Line());
-  return true;
+  for (size_t i = 0; i < 16 && !in.AtEnd(); ++i) {
+    const std::vector<int> v = LineComponents(in.Line(), count);
+    if (v.empty()) continue;
+    take(i, v);
+    check.lineRead[i] = true;
+  }
+  return check;
 }
 
 }  // namespace
@@ -73,29 +81,13 @@ int ColourFileCheck::LinesRead() const {
 }
 
 ColourFileCheck MergeVgaColours(const std::string& name, VgaColours& colours) {
-  ColourFileCheck check;
-  std::vector<std::string> lines;
-  check.opened = AttributeLines(name, lines);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<int> v = LineComponents(lines[i], 3);
-    if (v.empty()) continue;
+  return MergeLines(name, 3, [&](size_t i, const std::vector<int>& v) {
     colours[i] = {v[0], v[1], v[2]};
-    check.lineRead[i] = true;
-  }
-  return check;
+  });
 }
 
 ColourFileCheck MergeEgaColours(const std::string& name, EgaColours& colours) {
-  ColourFileCheck check;
-  std::vector<std::string> lines;
-  check.opened = AttributeLines(name, lines);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<int> v = LineComponents(lines[i], 1);
-    if (v.empty()) continue;
-    colours[i] = v[0];
-    check.lineRead[i] = true;
-  }
-  return check;
+  return MergeLines(name, 1, [&](size_t i, const std::vector<int>& v) { colours[i] = v[0]; });
 }
 
 uint32_t VgaPaletteValue(const VgaColour& c) {

@@ -69,7 +69,8 @@ void DrawHelpBox(const ColourScreen& s) {
   gfx::Line(x1, middle(title + 1), x2, middle(title + 1), kHelpText);
   gfx::Line(x1, middle(press - 1), x2, middle(press - 1), kHelpText);
   dev::GraphicsTextAt("Color Change Help", title, 32, kHelpText, kHelpBand);
-  for (int k = 0; k < lines; ++k) dev::GraphicsTextAt(kHelpLines[k], title + 2 + k, 8, kHelpText, kHelpBand);
+  for (int k = 0; k < lines; ++k)
+    dev::GraphicsTextAt(kHelpLines[k], title + 2 + k, 8, kHelpText, kHelpBand);
   dev::GraphicsTextAt("Press any key to continue ", press, 28, kHelpText, kHelpBand);
 }
 
@@ -198,17 +199,10 @@ void ColourKey(ColourEditor& e, int code) {
 void ColourPress(ColourEditor& e, int x, int y) {
   const PanelHit hit = HitPanel(e.screen, x, y);
   switch (hit.kind) {
-    case PanelHit::Key:
-      ColourKey(e, hit.code);
-      break;
-    case PanelHit::Category:
-      e.colours.selected = hit.category;
-      break;
-    case PanelHit::Bar:
-      SetComponent(e.colours, hit.component, hit.value);
-      break;
-    case PanelHit::None:
-      break;
+    case PanelHit::Key: ColourKey(e, hit.code); break;
+    case PanelHit::Category: e.colours.selected = hit.category; break;
+    case PanelHit::Bar: SetComponent(e.colours, hit.component, hit.value); break;
+    case PanelHit::None: break;
   }
 }
 

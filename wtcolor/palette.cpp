@@ -19,6 +19,8 @@ const std::array<ColourCategory, kCategoryCount> kColourCategories = {{
     {"SCREEN BORDER", 4},
 }};
 
+// One preset a block, attributes 0-15 four to a line.
+// clang-format off
 const std::array<VgaColours, kPresetCount> kVgaPresets = {{
     {{{10, 10, 44}, {45, 45, 45}, {63, 30, 28}, {63, 63, 50},
       {13, 11, 53}, {25, 25, 25}, {0, 63, 0}, {55, 55, 55},
@@ -45,6 +47,7 @@ const std::array<VgaColours, kPresetCount> kVgaPresets = {{
       {45, 45, 45}, {55, 55, 5}, {40, 40, 40}, {63, 63, 63},
       {63, 10, 10}, {35, 63, 35}, {0, 0, 0}, {0, 63, 63}}},
 }};
+// clang-format on
 
 namespace {
 

@@ -15,8 +15,8 @@ namespace {
 // (white), 8/7/5 the button face and bevels, 0 the background.
 constexpr int kOutline = 14, kText = 11, kFace = 8, kLight = 7, kDark = 5;
 constexpr int kQuestionBand = 7;
-constexpr int kTextLeft = 8;    // of the status and message lines
-constexpr int kTextRight = 540; // where the side buttons begin
+constexpr int kTextLeft = 8;     // of the status and message lines
+constexpr int kTextRight = 540;  // where the side buttons begin
 
 constexpr int kSwatchLeft[2] = {24, 72};
 constexpr int kSwatchWidth = 31;
@@ -37,8 +37,8 @@ struct Header {
   int x1, x2;  // the part of the box it stands over
 };
 constexpr std::array<Header, 3> kHeaders{{{"RESTORE DEFAULT COLOR", 6, 181},
-                                         {"RESTORE SAVED COLOR", 181, 371},
-                                         {"CHANGE PALETTE", 371, 536}}};
+                                          {"RESTORE SAVED COLOR", 181, 371},
+                                          {"CHANGE PALETTE", 371, 536}}};
 
 struct BarSpec {
   int x1, x2;
@@ -96,7 +96,8 @@ void DrawPanel(const ColourScreen& s) {
   for (int x : {181, 371}) gfx::Line(x, sb - 52, x, sb - 12, kOutline);
   for (const Header& h : kHeaders) Caption(h.text, h.x1, h.x2, sb - 42);
   const int count = s.isVga ? static_cast<int>(kRowButtons.size()) : kEgaRowButtons;
-  for (int k = 0; k < count; ++k) Button(kRowButtons[k].caption, kRowButtons[k].x, sb - 32, kButtonWidth);
+  for (int k = 0; k < count; ++k)
+    Button(kRowButtons[k].caption, kRowButtons[k].x, sb - 32, kButtonWidth);
 
   if (s.isVga) {
     const int base = s.BarBase();
@@ -173,8 +174,8 @@ PanelHit HitPanel(const ColourScreen& s, int x, int y) {
     zones.push_back({kRowButtons[k].x, sb - 32, kRowButtons[k].x + kButtonWidth, sb + 1,
                      AcceleratorCode(kRowButtons[k].caption)});
   for (const ColourScreen::SideButton& b : s.side)
-    zones.push_back({s.right - 30, s.bottom + b.zoneY1, 640, s.bottom + b.zoneY2,
-                     AcceleratorCode(b.caption)});
+    zones.push_back(
+        {s.right - 30, s.bottom + b.zoneY1, 640, s.bottom + b.zoneY2, AcceleratorCode(b.caption)});
   if (!s.isVga)
     for (const ArrowSpec& a : kEgaArrows)
       zones.push_back({a.x, s.bottom + 7, a.x + kArrowZoneWidth, s.bottom + 22, a.code});

@@ -29,8 +29,8 @@ void DrawSideButtons(const ColourScreen& screen, int pressedCode = 0);
 // What a left press at a screen pixel means.
 struct PanelHit {
   enum Kind { None, Key, Category, Bar } kind = None;
-  int code = 0;      // Key: the key code the button stands for
-  int category = 0;  // Category: 0-11
+  int code = 0;                          // Key: the key code the button stands for
+  int category = 0;                      // Category: 0-11
   Component component = Component::Red;  // Bar
   int value = 0;                         // Bar: 0-63
 };

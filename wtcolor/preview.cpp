@@ -31,8 +31,8 @@ constexpr std::array<TrackPosition, 10> kSampleTrack{{{2899, -7444, "0106"},
                                                       {2270, -8466, "0406"},
                                                       {2131, -8608, "0418"},
                                                       {1993, -8746, " "}}};
-constexpr int kDrPosition = 3;              // 0-based: the fourth
-constexpr double kTrackRadiusMin = 13.85;   // the circles at the positions
+constexpr int kDrPosition = 3;             // 0-based: the fourth
+constexpr double kTrackRadiusMin = 13.85;  // the circles at the positions
 
 // Text with its shadow two pixels down and right, as the chart's grid labels.
 void ShadowedText(const std::string& text, int x, int y) {

@@ -28,10 +28,12 @@ const Geometry kVga{"vga", 480, kVgaBottom, 32, kVgaBottom + 65};
 const Geometry kEga{"ega", 350, kEgaBottom, 28, kEgaBottom + 50};
 
 int PreviewX(int lonMin) {
-  return kLeft + static_cast<int>(std::nearbyint((lonMin - kWest) * double(kRight - kLeft) / (kEast - kWest)));
+  return kLeft + static_cast<int>(
+                     std::nearbyint((lonMin - kWest) * double(kRight - kLeft) / (kEast - kWest)));
 }
 int PreviewY(const Geometry& g, int latMin) {
-  return kTop + static_cast<int>(std::nearbyint((kNorth - latMin) * double(g.bottom - kTop) / (kNorth - kSouth)));
+  return kTop + static_cast<int>(std::nearbyint((kNorth - latMin) * double(g.bottom - kTop) /
+                                                (kNorth - kSouth)));
 }
 
 // Centre of the swatch of category k (down the first column, then the second).
@@ -46,15 +48,6 @@ void WriteCoast(const TempDir& dir) {
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{2100, kCoastLon}, {2700, kCoastLon}}}});
 }
 
-// EGA colour numbers 0-15: the identity palette's sixteen colours.
-std::array<uint32_t, 16> EgaIdentityRgb() {
-  std::array<uint32_t, 16> pal{};
-  for (int n = 0; n < 16; ++n) {
-    auto comp = [n](int hi, int lo) { return ((n >> hi) & 1) * 0xAA + ((n >> lo) & 1) * 0x55; };
-    pal[n] = (comp(2, 5) << 16) | (comp(1, 4) << 8) | comp(0, 3);
-  }
-  return pal;
-}
 std::string EgaFile(const std::array<int, 16>& numbers) {
   std::string s;
   for (int n : numbers) s += " " + std::to_string(n) + " \r\n";
@@ -131,9 +124,9 @@ TEST(Recolour, VgaBarChangesThePreviewAtOnceAndWtviewShowsTheSave) {
   dir.Write("colors.vga", DistinctColoursFile());
   const int redBarFoot = kVgaBottom + 30;
   // BACKGROUND is selected at start; its red bar 60 pixels above the foot.
-  RunResult r = RunProgram(dir, "wtcolor",
-                           "click 32 " + std::to_string(redBarFoot - 60) +
-                               "\nsnap changed\nkey ALT+S\nkey ALT+Q\n");
+  RunResult r = RunProgram(
+      dir, "wtcolor",
+      "click 32 " + std::to_string(redBarFoot - 60) + "\nsnap changed\nkey ALT+S\nkey ALT+Q\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const Picture pic = Snapshot(dir, "changed");
   const uint32_t newBackground = VgaRgb(30, 0, 0);
@@ -177,7 +170,8 @@ TEST(Recolour, EgaArrowsWrapAndWtviewShowsTheSave) {
   numbers[1] = 0;
   EXPECT_EQ(dir.Read("colors.dat"), EgaFile(numbers));
 
-  RunResult v = RunProgram(dir, "wtview", "key ENTER\nsnap chart\nkey ESC\n", {{"WT_ADAPTER", "ega"}});
+  RunResult v =
+      RunProgram(dir, "wtview", "key ENTER\nsnap chart\nkey ESC\n", {{"WT_ADAPTER", "ega"}});
   ASSERT_EQ(v.status, 0) << v.err;
   EXPECT_EQ(Snapshot(dir, "chart").At(43, 53), 0xFFFFFFu) << "wtview's chart inside";
 }
@@ -185,8 +179,9 @@ TEST(Recolour, EgaArrowsWrapAndWtviewShowsTheSave) {
 TEST(Presets, BackFromTheFirstTakesTheSixth) {
   TempDir dir(false);
   WriteCoast(dir);
-  RunResult r = RunProgram(dir, "wtcolor", "key ALT+B\nsnap sixth\nclick 420 470\nsnap fifth\n"
-                                           "key ALT+Q\ntype y\n");
+  RunResult r = RunProgram(dir, "wtcolor",
+                           "key ALT+B\nsnap sixth\nclick 420 470\nsnap fifth\n"
+                           "key ALT+Q\ntype y\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Snapshot(dir, "sixth").At(SwatchX(0), SwatchY(kVga, 0)), VgaRgb(3, 3, 4));
   EXPECT_EQ(Snapshot(dir, "fifth").At(SwatchX(0), SwatchY(kVga, 0)), VgaRgb(52, 52, 52));
@@ -237,12 +232,15 @@ TEST(Help, TheScreenUnderneathComesBackExactly) {
       dir.Write("colors.dat", EgaFile(kEgaIdentity));
     RunResult r = RunProgram(dir, "wtcolor",
                              "snap before\nkey F1\nsnap help\nkey ENTER\nsnap after\n"
-                             "click 560 " + std::to_string(g.helpY) + "\nsnap again\n"
-                             "click 300 200\nsnap after2\nkey ESC\n",
+                             "click 560 " +
+                                 std::to_string(g.helpY) +
+                                 "\nsnap again\n"
+                                 "click 300 200\nsnap after2\nkey ESC\n",
                              {{"WT_ADAPTER", g.adapter}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.Read("after.png"), dir.Read("before.png"));
-    EXPECT_EQ(dir.Read("after2.png"), dir.Read("before.png")) << "help by its button, ended by a press";
+    EXPECT_EQ(dir.Read("after2.png"), dir.Read("before.png"))
+        << "help by its button, ended by a press";
     EXPECT_NE(dir.Read("help.png"), dir.Read("before.png"));
     EXPECT_NE(dir.Read("again.png"), dir.Read("before.png"));
     for (const char* f : {"red.res", "blue.res", "green.res", "bright.res"})

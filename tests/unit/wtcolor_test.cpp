@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "support/tempdir.h"
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/video.h"
+#include "support/tempdir.h"
 #include "ui/keys.h"
 #include "wtcolor/editor.h"
 #include "wtcolor/palette.h"
@@ -135,18 +135,23 @@ TEST_F(ColourFiles, StrictReadingKeepsTheDefaultsForBadLines) {
     std::vector<int> bad;  // attributes that keep the default
   } cases[] = {
       {"whole", whole, 16, {}},
-      {"commas and tabs", std::string("1,2,3\r\n") + "\t4 ,5, 6\n" + whole.substr(0, 14 * 11), 16,
+      {"commas and tabs",
+       std::string("1,2,3\r\n") + "\t4 ,5, 6\n" + whole.substr(0, 14 * 11),
+       16,
        {}},
       {"value out of range", good + " 1  64  3 \r\n" + whole.substr(0, 14 * 11), 15, {1}},
       {"negative value", good + " -1  2  3 \r\n" + whole.substr(0, 14 * 11), 15, {1}},
-      {"too few lines", good + good + good, 3,
-       {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
-      {"text in a line", good + "blue\r\n" + good + " 1 2 3x\r\n" + whole.substr(0, 12 * 11), 14,
+      {"too few lines", good + good + good, 3, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {"text in a line",
+       good + "blue\r\n" + good + " 1 2 3x\r\n" + whole.substr(0, 12 * 11),
+       14,
        {1, 3}},
       {"two numbers", good + " 1  2 \r\n" + whole.substr(0, 14 * 11), 15, {1}},
       {"four numbers", good + " 1 2 3 4\r\n" + whole.substr(0, 14 * 11), 15, {1}},
       {"blank line", good + "\r\n" + whole.substr(0, 14 * 11), 15, {1}},
-      {"end-of-file mark", good + good + "\x1a" + whole, 2,
+      {"end-of-file mark",
+       good + good + "\x1a" + whole,
+       2,
        {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
       {"empty", "", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
   };
@@ -302,7 +307,8 @@ TEST(ColourHelp, ScreenUnderneathComesBackExactly) {
     const char* what;
     bool isVga;
     bool imageFilesBlocked;
-  } cases[] = {{"VGA", true, false}, {"VGA without its image files", true, true}, {"EGA", false, false}};
+  } cases[] = {
+      {"VGA", true, false}, {"VGA without its image files", true, true}, {"EGA", false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
