@@ -66,14 +66,22 @@ int PlotStorms(Viewer& viewer) {
 }
 
 std::vector<LatLon> DailyProjection(const ShipTrack& track, const DailyPosition& report,
-                                    float crossesDateline) {
+                                    float crossesDateline,
+                                    const std::array<int16_t, 12>& monthDays) {
   std::vector<LatLon> path;
   const int count = track.pointCount;
+  if (count < 2) return path;
   // The leg the report lies on: the first point later than the report
-  // whose predecessor is not.
+  // whose predecessor is not. Times are hours after the departure, so a
+  // voyage over the New Year keeps its order (a DTG has no year).
+  const std::string& departure = track.points[0].dtg;
+  const float reportHours = HoursBetween(departure, report.dtg, monthDays);
+  auto later = [&](int k) {
+    return HoursBetween(departure, track.points[k].dtg, monthDays) > reportHours;
+  };
   int target = 0;  // 0-based index of the leg's end point
   for (int k = 1; k < count && target == 0; ++k)
-    if (track.points[k].dtg > report.dtg && !(track.points[k - 1].dtg > report.dtg)) target = k;
+    if (later(k) && !later(k - 1)) target = k;
   if (target == 0) return path;
 
   LatLon cur{report.latitude, report.longitude};
@@ -133,7 +141,8 @@ void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float r
       for (int k = 0; k < count; ++k)
         if (track.points[k].longitude < 0) track.points[k].longitude += 360;
 
-    std::vector<LatLon> path = DailyProjection(track, *report, chart.crossesDateline);
+    std::vector<LatLon> path =
+        DailyProjection(track, *report, chart.crossesDateline, viewer.config.monthDays);
     for (size_t k = 0; k + 1 < path.size(); ++k) {
       const LatLon& a = path[k];
       const LatLon& b = path[k + 1];
