@@ -492,6 +492,21 @@ bool ReadWholeFile(const std::string& dosName, std::string& contents) {
   return true;
 }
 
+bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& contents) {
+  contents.clear();
+  int16_t handle = 0, error = 0;
+  FileOpen(dosName, 0, 0, handle, error);
+  if (error) return false;
+  std::string data(std::min<size_t>(maxBytes, 1u << 30), '\0');
+  int32_t got = 0;
+  FileRead(handle, data.data(), static_cast<int32_t>(data.size()), got, error);
+  FileClose(handle);
+  if (error != kDosOk && error != kDosShortRead) return false;
+  data.resize(static_cast<size_t>(got));
+  contents = std::move(data);
+  return true;
+}
+
 bool DeleteFile(const std::string& dosName) {
   int16_t error = 0;
   std::string path = Resolve(dosName, error);
@@ -538,6 +553,8 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents) {
 
 std::string DosErrorText(int16_t error) {
   switch (error) {
+    case kDosOk: return "no error";
+    case kDosShortRead: return "the file ends too soon";
     case kDosFileNotFound: return "file not found";
     case kDosPathNotFound: return "path not found";
     case kDosTooManyOpenFiles: return "too many open files";
@@ -546,6 +563,7 @@ std::string DosErrorText(int16_t error) {
     case kDosWriteProtected: return "disk is write-protected";
     case kDosNotReady: return "drive not ready";
     case kDosWriteFault: return "write fault";
+    case kDosReadFault: return "read fault";
     case kDosFileExists: return "every file name is taken";
     default: return "DOS error " + std::to_string(error);
   }

@@ -6,6 +6,7 @@
 #include "devices/files.h"
 #include "devices/graphics.h"
 #include "devices/numeric.h"
+#include "mapbkrnd/symbols.h"
 #include "mapbkrnd/trackleg.h"
 #include "wtedit/records/dailypos.h"
 #include "navmath/navmath.h"
@@ -37,9 +38,7 @@ int PlotStorms(Viewer& viewer) {
       const StormFix& fix = t.fixes[f];
       const double x = num::RoundEven(ToMinutes(fix.longitude));
       const double y = num::RoundEven(ToMinutes(fix.latitude));
-      gfx::SetLastPoint(x, y);
-      gfx::SetDrawScale(4);
-      gfx::Draw(" C2U2G3R6H3");
+      DrawStormSymbol(x, y);
       CircleOrPoint(x, y, fix.windRadius / 0.925, kStormColour);
       if (f + 1 < t.fixCount) {
         const StormFix& next = t.fixes[f + 1];
