@@ -6,6 +6,7 @@
 #include "devices/files.h"
 #include "devices/graphics.h"
 #include "devices/numeric.h"
+#include "mapbkrnd/symbols.h"
 #include "mapbkrnd/trackleg.h"
 #include "wtedit/records/dailypos.h"
 #include "navmath/navmath.h"
@@ -36,9 +37,7 @@ int PlotStorms(Viewer& viewer) {
     for (int f = 0; f < t.fixCount; ++f) {
       const StormFix& fix = t.fixes[f];
       const double x = num::RoundEven(fix.longitude * 60.0), y = num::RoundEven(fix.latitude * 60.0);
-      gfx::SetLastPoint(x, y);
-      gfx::SetDrawScale(4);
-      gfx::Draw(" C2U2G3R6H3");
+      DrawStormSymbol(x, y);
       const double radius = fix.windRadius / 0.925;
       if (radius > 0)
         gfx::Circle(x, y, radius, kStormColour);
@@ -67,14 +66,22 @@ int PlotStorms(Viewer& viewer) {
 }
 
 std::vector<LatLon> DailyProjection(const ShipTrack& track, const DailyPosition& report,
-                                    float crossesDateline) {
+                                    float crossesDateline,
+                                    const std::array<int16_t, 12>& monthDays) {
   std::vector<LatLon> path;
   const int count = track.pointCount;
+  if (count < 2) return path;
   // The leg the report lies on: the first point later than the report
-  // whose predecessor is not.
+  // whose predecessor is not. Times are hours after the departure, so a
+  // voyage over the New Year keeps its order (a DTG has no year).
+  const std::string& departure = track.points[0].dtg;
+  const float reportHours = HoursBetween(departure, report.dtg, monthDays);
+  auto later = [&](int k) {
+    return HoursBetween(departure, track.points[k].dtg, monthDays) > reportHours;
+  };
   int target = 0;  // 0-based index of the leg's end point
   for (int k = 1; k < count && target == 0; ++k)
-    if (track.points[k].dtg > report.dtg && !(track.points[k - 1].dtg > report.dtg)) target = k;
+    if (later(k) && !later(k - 1)) target = k;
   if (target == 0) return path;
 
   LatLon cur{report.latitude, report.longitude};
@@ -134,7 +141,8 @@ void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float r
       for (int k = 0; k < count; ++k)
         if (track.points[k].longitude < 0) track.points[k].longitude += 360;
 
-    std::vector<LatLon> path = DailyProjection(track, *report, chart.crossesDateline);
+    std::vector<LatLon> path =
+        DailyProjection(track, *report, chart.crossesDateline, viewer.config.monthDays);
     for (size_t k = 0; k + 1 < path.size(); ++k) {
       const LatLon& a = path[k];
       const LatLon& b = path[k + 1];

@@ -136,7 +136,6 @@ void PlotLeg(Viewer& viewer, int legIndex, const LegEnds& leg, const std::string
   int day = Digits2(leg.dtg1, 2);
   float hour = Digits2(leg.dtg1, 4) + Digits2(leg.dtg1, 6) / 60.0f;
   const int systemMonth = dev::Now().month;
-  bool monthFlag = month == systemMonth;
   const std::string referenceTime = ReferenceTime(viewer, productTime);
 
   const CourseDistance cd = greatCircle
@@ -180,10 +179,9 @@ void PlotLeg(Viewer& viewer, int legIndex, const LegEnds& leg, const std::string
     std::string label =
         NextReportTime(labelHour, day, month, monthChanged, config.monthDays, config.synopticHour1,
                        config.synopticHour2);
-    if (style == kPlotDrPoints) {
-      int expected = monthChanged ? systemMonth % 12 + 1 : systemMonth;
-      monthFlag = month == expected;
-    }
+    // The reference is a day of the system month: the DR point's own month
+    // decides, also on a leg that began in the month before.
+    const bool monthFlag = month == systemMonth;
     MarkReportPoint(viewer, legIndex, nextLat, nextLon, course, label, labels, monthFlag,
                     referenceTime);
     curLat = nextLat, curLon = nextLon;
