@@ -122,6 +122,12 @@ void DiskPrompt(const std::string& dataDirectory) {
   WaitForKeyOrPress();
 }
 
+int ViewerTextAttribute() { return dev::TextAttribute(0, 7); }
+
+void ClearViewerTextScreen() {
+  dev::ClearTextScreen(static_cast<uint8_t>(ViewerTextAttribute()));
+}
+
 void WaitForKeyOrPress() {
   for (;;) {
     if (!dev::InKey().empty()) return;

@@ -29,6 +29,11 @@ int16_t PlotModeFromTail(const std::string& tail);
 void ApplyPalette(const ViewerConfig& config);
 float MarkerScale(const ChartState& chart, const ScreenLayout& layout);
 
+// The viewer's text screens (start-up, the ship list and its messages) are
+// black on white, so the tag window's black shadow shows.
+void ClearViewerTextScreen();
+int ViewerTextAttribute();
+
 // Waits for a key or a mouse button (a button counts as Enter).
 void WaitForKeyOrPress();
 
