@@ -39,6 +39,10 @@ int KeyCode(const std::string& key);
 // Polls the keyboard once: the code of the waiting key, or kKeyNone.
 int ReadKeyCode();
 
+// Waits until a key is pressed or a mouse button goes down, and takes it:
+// the key as dev::InKey() gives it, "" for a press.
+std::string WaitForKeyOrPress();
+
 // Code of Alt+letter (-44 for 'Z', either case); kKeyNone when the letter has
 // no Alt key.
 int AltCode(char letter);

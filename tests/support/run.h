@@ -75,9 +75,10 @@ inline std::vector<std::string> ReadCells(const std::string& path) {
   return rows;
 }
 
-// 0-63 VGA components as the screen shows them in 8 bits.
+// 0-63 VGA components as the screen shows them in 8 bits (scaled down, as
+// the display does, so a pixel can be compared exactly).
 inline uint32_t VgaRgb(int r, int g, int b) {
-  auto c = [](int v) { return static_cast<uint32_t>((v * 255 + 31) / 63); };
+  auto c = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };
   return (c(r) << 16) | (c(g) << 8) | c(b);
 }
 
