@@ -17,6 +17,7 @@
 #include "devices/backend.h"
 #include "devices/input.h"
 #include "devices/machine.h"
+#include "devices/pointer.h"
 #include "devices/video.h"
 
 namespace dev {
@@ -155,12 +156,9 @@ class HeadlessBackend : public Backend {
       case ScriptEvent::Move:
       case ScriptEvent::Press:
       case ScriptEvent::Release: {
+        // The scripted pointer travels from where it is to the event's place.
         int x = std::clamp(e.x, ms.xMin, ms.xMax), y = std::clamp(e.y, ms.yMin, ms.yMax);
-        // The driver's default ratio: 8 mickeys per 8 pixels across, 16 per 8 down.
-        ms.mickeysX += x - ms.x;
-        ms.mickeysY += (y - ms.y) * 2;
-        ms.x = x;
-        ms.y = y;
+        PointerTravel(x, y, x - ms.x, y - ms.y);
         if (e.kind == ScriptEvent::Press) {
           ms.buttons |= e.button;
           ms.latchedEvents = e.button == 1 ? 2 : e.button == 2 ? 8 : 32;

@@ -12,6 +12,7 @@
 #include "devices/backend.h"
 #include "devices/input.h"
 #include "devices/machine.h"
+#include "devices/pointer.h"
 #include "devices/video.h"
 
 namespace dev {
@@ -211,12 +212,7 @@ class SdlBackend : public Backend {
       case SDL_MOUSEMOTION: {
         int x, y;
         ToScreen(e.motion.x, e.motion.y, x, y);
-        x = std::clamp(x, ms.xMin, ms.xMax);
-        y = std::clamp(y, ms.yMin, ms.yMax);
-        ms.mickeysX += x - ms.x;
-        ms.mickeysY += (y - ms.y) * 2;
-        ms.x = x;
-        ms.y = y;
+        pointer_.MovedTo(x, y);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -243,6 +239,9 @@ class SdlBackend : public Backend {
         break;
       }
       case SDL_WINDOWEVENT:
+        // The jump of a pointer coming into the window is not motion.
+        if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE)
+          pointer_.Entered();
         Present(true);
         break;
       default:
@@ -258,6 +257,7 @@ class SdlBackend : public Backend {
   int scale_ = 2;
   int64_t lastPresent_ = -1000;
   std::vector<uint32_t> shown_;  // the picture last sent to the window
+  PointerTracker pointer_;
   bool cursorShown_ = true;
   std::chrono::steady_clock::time_point start_;
 };
