@@ -510,6 +510,36 @@ bool ReadWholeFile(const std::string& dosName, std::string& contents) {
   return true;
 }
 
+int16_t ReadFileHead(const std::string& dosName, int32_t limit, std::string& contents,
+                     bool& truncated) {
+  contents.clear();
+  truncated = false;
+  if (limit < 0) limit = 0;
+  int16_t handle = 0, error = 0;
+  FileOpen(dosName, 0, 0, handle, error);
+  if (error) return error;
+  // One byte more than the limit tells a file of exactly that length from a longer one.
+  contents.resize(static_cast<size_t>(limit) + 1);
+  int32_t got = 0;
+  FileRead(handle, contents.data(), limit + 1, got, error);
+  FileClose(handle);
+  if (error != 0 && error != -1) {
+    contents.clear();
+    return error;
+  }
+  truncated = got > limit;
+  contents.resize(static_cast<size_t>(std::min(got, limit)));
+  return 0;
+}
+
+int64_t FileModifiedTime(const std::string& dosName) {
+  int16_t error = 0;
+  std::string path = Resolve(dosName, error);
+  struct stat st{};
+  if (error || !StatOf(path, st)) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool DeleteFile(const std::string& dosName) {
   int16_t error = 0;
   std::string path = Resolve(dosName, error);

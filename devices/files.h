@@ -48,6 +48,13 @@ int64_t HandleLength(int16_t handle);
 // Whole-file helpers over the same services, for the system's readers:
 // false when the file cannot be opened (missing files are never an error).
 bool ReadWholeFile(const std::string& dosName, std::string& contents);
+// At most limit bytes of the file; truncated is set when it holds more.
+// 0, or the DOS error code of opening or reading it.
+int16_t ReadFileHead(const std::string& dosName, int32_t limit, std::string& contents,
+                     bool& truncated);
+// When the file was last written, in nanoseconds of the host clock; -1
+// when it cannot be found.
+int64_t FileModifiedTime(const std::string& dosName);
 bool DeleteFile(const std::string& dosName);
 // Writes beside the target and renames over it, so the old file stays whole
 // if anything fails. Returns 0 or an error code as above.

@@ -241,7 +241,7 @@ void ComputeCpa(Viewer& viewer, int s, bool trace) {
   if (viewer.shipAtReference.legIndex > 0) {
     shipStart = {viewer.shipAtReference.lat, viewer.shipAtReference.lon};
     shipLeg = viewer.shipAtReference.legIndex;
-    reference = ReferenceTime(viewer, viewer.productTime);
+    reference = ReferenceTime(viewer, viewer.weather.selection.productTime);
   } else {
     shipStart = {track.points[0].latitude, track.points[0].longitude};
     shipLeg = 1;
