@@ -67,6 +67,7 @@ CatalogueLoad LoadProductCatalogue(const std::string& directory, int maxProducts
   std::string table;
   if (!ReadCatalogueFile("products.lst", table)) {
     result.message = "products.lst is missing: the weather requests have no descriptions";
+    catalogue.productCount = 1;
     return result;
   }
   std::vector<CatalogueRow> rows(catalogue.rows.begin() + 1,

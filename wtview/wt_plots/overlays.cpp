@@ -103,7 +103,11 @@ void Note(OverlayPass& pass, const std::string& line) {
   if (pass.messages.size() < 4) pass.messages.push_back(line);
 }
 
-void ShowMessages(const OverlayPass& pass, const ScreenLayout& l) {
+void ShowMessages(const OverlayPass& pass, const ChartState& chart, const ScreenLayout& l) {
+  if (pass.messages.empty()) return;
+  gfx::StateGuard guard;
+  SetChartWindow(chart, l);
+  ClipToChart(l);
   int y = l.chartBottom - 4;
   for (const std::string& m : pass.messages) {
     DrawChartLabel(l, m, l.chartLeft + 4, y, 12, kLabelSize, kLabelAdvance, kLabelBandStyle);
@@ -201,7 +205,7 @@ void DrawContourProduct(OverlayPass& pass, const ChartState& chart, const Screen
                         const std::string& path, std::string_view bytes, int style, int colour) {
   ContourGridFile grid;
   FieldReadResult read = ParseContourGridFile(bytes, grid);
-  if (!read.Usable()) {
+  if (!read.Usable() || grid.values.empty()) {
     Note(pass, BareName(path) + ": " + read.message);
     return;
   }
@@ -347,7 +351,7 @@ void DrawWeatherOverlays(OverlayPass& pass, const ChartState& chart, const Scree
   bool truncated = false;
   if (dev::ReadFileHead(directory + "maptxt.dat", kMapTextLimit, text, truncated) != 0) {
     Note(pass, "no weather overlay: " + directory + "maptxt.dat cannot be read");
-    ShowMessages(pass, l);
+    ShowMessages(pass, chart, l);
     return;
   }
   pass.map = ParseMapText(text);
@@ -400,5 +404,5 @@ void DrawWeatherOverlays(OverlayPass& pass, const ChartState& chart, const Scree
       default: break;
     }
   }
-  ShowMessages(pass, l);
+  ShowMessages(pass, chart, l);
 }
