@@ -8,6 +8,8 @@ pkgs="build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
       xvfb xdotool imagemagick libcairo2-dev"
 # The editor's port database.
 pkgs="$pkgs libsqlite3-dev"
+# kivar reads GRIB with ecCodes; its tests and benchmark use the GRIB samples.
+pkgs="$pkgs libeccodes-dev python-grib-doc"
 missing=""
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

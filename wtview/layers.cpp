@@ -6,6 +6,7 @@
 #include "devices/files.h"
 #include "devices/graphics.h"
 #include "devices/numeric.h"
+#include "mapbkrnd/symbols.h"
 #include "mapbkrnd/trackleg.h"
 #include "wtedit/records/dailypos.h"
 #include "navmath/navmath.h"
@@ -35,19 +36,14 @@ int PlotStorms(Viewer& viewer) {
 
     for (int f = 0; f < t.fixCount; ++f) {
       const StormFix& fix = t.fixes[f];
-      const double x = num::RoundEven(fix.longitude * 60.0), y = num::RoundEven(fix.latitude * 60.0);
-      gfx::SetLastPoint(x, y);
-      gfx::SetDrawScale(4);
-      gfx::Draw(" C2U2G3R6H3");
-      const double radius = fix.windRadius / 0.925;
-      if (radius > 0)
-        gfx::Circle(x, y, radius, kStormColour);
-      else
-        gfx::Pset(x, y, kStormColour);
+      const double x = num::RoundEven(ToMinutes(fix.longitude));
+      const double y = num::RoundEven(ToMinutes(fix.latitude));
+      DrawStormSymbol(x, y);
+      CircleOrPoint(x, y, fix.windRadius / 0.925, kStormColour);
       if (f + 1 < t.fixCount) {
         const StormFix& next = t.fixes[f + 1];
-        gfx::Line(x, y, num::RoundEven(next.longitude * 60.0), num::RoundEven(next.latitude * 60.0),
-                  kStormColour, 0xFF00);
+        gfx::Line(x, y, num::RoundEven(ToMinutes(next.longitude)),
+                  num::RoundEven(ToMinutes(next.latitude)), kStormColour, 0xFF00);
       }
       const int vx = num::RoundEven(gfx::ViewColumn(x)), vy = num::RoundEven(gfx::ViewRow(y));
       if (!fix.dtg.empty()) {
@@ -67,14 +63,22 @@ int PlotStorms(Viewer& viewer) {
 }
 
 std::vector<LatLon> DailyProjection(const ShipTrack& track, const DailyPosition& report,
-                                    float crossesDateline) {
+                                    float crossesDateline,
+                                    const std::array<int16_t, 12>& monthDays) {
   std::vector<LatLon> path;
   const int count = track.pointCount;
+  if (count < 2) return path;
   // The leg the report lies on: the first point later than the report
-  // whose predecessor is not.
+  // whose predecessor is not. Times are hours after the departure, so a
+  // voyage over the New Year keeps its order (a DTG has no year).
+  const std::string& departure = track.points[0].dtg;
+  const float reportHours = HoursBetween(departure, report.dtg, monthDays);
+  auto later = [&](int k) {
+    return HoursBetween(departure, track.points[k].dtg, monthDays) > reportHours;
+  };
   int target = 0;  // 0-based index of the leg's end point
   for (int k = 1; k < count && target == 0; ++k)
-    if (track.points[k].dtg > report.dtg && !(track.points[k - 1].dtg > report.dtg)) target = k;
+    if (later(k) && !later(k - 1)) target = k;
   if (target == 0) return path;
 
   LatLon cur{report.latitude, report.longitude};
@@ -134,16 +138,14 @@ void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float r
       for (int k = 0; k < count; ++k)
         if (track.points[k].longitude < 0) track.points[k].longitude += 360;
 
-    std::vector<LatLon> path = DailyProjection(track, *report, chart.crossesDateline);
+    std::vector<LatLon> path =
+        DailyProjection(track, *report, chart.crossesDateline, viewer.config.monthDays);
     for (size_t k = 0; k + 1 < path.size(); ++k) {
       const LatLon& a = path[k];
       const LatLon& b = path[k + 1];
-      gfx::Line(a.lon * 60.0, a.lat * 60.0, b.lon * 60.0, b.lat * 60.0, drawColour);
-      if (radius > 0)
-        gfx::Circle(a.lon * 60.0, a.lat * 60.0, radius, drawColour);
-      else
-        gfx::Pset(a.lon * 60.0, a.lat * 60.0, drawColour);
-      gfx::Pset(b.lon * 60.0, b.lat * 60.0, drawColour);
+      gfx::Line(ToMinutes(a.lon), ToMinutes(a.lat), ToMinutes(b.lon), ToMinutes(b.lat), drawColour);
+      CircleOrPointAt(a.lat, a.lon, radius, drawColour);
+      gfx::Pset(ToMinutes(b.lon), ToMinutes(b.lat), drawColour);
     }
   }
 }

@@ -2,6 +2,8 @@
 // tracks, and the storm tracks.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "wtedit/records/dailypos.h"
@@ -16,7 +18,8 @@
 // the report lies outside the track's time span. Longitudes of the track
 // must already be shifted for a dateline chart.
 std::vector<LatLon> DailyProjection(const ShipTrack& track, const DailyPosition& report,
-                                    float crossesDateline);
+                                    float crossesDateline,
+                                    const std::array<int16_t, 12>& monthDays);
 
 void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float radius);
 

@@ -13,7 +13,6 @@
 namespace wtbank {
 namespace {
 
-constexpr long kMaxInputBytes = 1L << 30;
 constexpr double kMeridianDeg = 180.0;
 constexpr double kOnLineDeg = 1e-7;         // quantization noise, about a centimetre
 constexpr double kPolarCutDeg = 89.9;       // edges this close to a pole are cuts
@@ -107,32 +106,6 @@ void AddSegment(CoastBank& bank, const std::vector<CoastPoint>& line, size_t fro
   bank.records.push_back(r);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  text.clear();
-  char buf[1 << 16];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (text.size() + n > static_cast<size_t>(kMaxInputBytes)) {
-      std::fclose(f);
-      error = "cannot read " + path + ": larger than 1 GiB";
-      return false;
-    }
-    text.append(buf, n);
-  }
-  const bool bad = std::ferror(f) != 0;
-  const int saved = errno;
-  std::fclose(f);
-  if (bad) {
-    error = "cannot read " + path + ": " + std::strerror(saved);
-    return false;
-  }
-  return true;
-}
 
 // A unique temporary beside the target (same folder, so the rename is
 // atomic), flushed to disk before it replaces the old file.
@@ -280,15 +253,8 @@ std::vector<uint8_t> EncodePoints(const CoastBank& bank) {
 
 bool BuildCoastBankFromFile(const std::string& path, const std::string& objectName,
                             const BankOptions& options, CoastBank& bank, std::string& error) {
-  std::string text;
-  if (!ReadWholeFile(path, text, error)) return false;
   std::vector<GeoLine> lines;
-  std::string why;
-  if (!ReadTopoJsonLines(text, objectName, lines, why)) {
-    error = path + ": " + why;
-    return false;
-  }
-  text = std::string();
+  if (!ReadTopoJsonFile(path, objectName, lines, error)) return false;
   bank = BuildCoastBank(lines, options);
   if (bank.points.size() >= static_cast<size_t>(INT32_MAX)) {
     error = path + ": too many points for a bank";

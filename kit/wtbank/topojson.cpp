@@ -1,6 +1,9 @@
 #include "kit/wtbank/topojson.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "kit/wtbank/json.h"
 
@@ -10,6 +13,7 @@ namespace {
 // Quantization rounding may put a position a hair outside the world.
 constexpr double kEdgeSlackDeg = 1e-6;
 constexpr int kMaxCollectionDepth = 32;
+constexpr long kMaxInputBytes = 1L << 30;
 
 class TopologyReader {
  public:
@@ -160,6 +164,34 @@ class TopologyReader {
   std::vector<std::vector<GeoPoint>> arcs_;
 };
 
+
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  char buf[1 << 16];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (text.size() + n > static_cast<size_t>(kMaxInputBytes)) {
+      std::fclose(f);
+      error = "cannot read " + path + ": larger than 1 GiB";
+      return false;
+    }
+    text.append(buf, n);
+  }
+  const bool bad = std::ferror(f) != 0;
+  const int saved = errno;
+  std::fclose(f);
+  if (bad) {
+    error = "cannot read " + path + ": " + std::strerror(saved);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadTopoJsonLines(std::string_view text, std::string_view objectName,
@@ -174,6 +206,18 @@ bool ReadTopoJsonLines(std::string_view text, std::string_view objectName,
   TopologyReader reader(lines, error);
   if (!reader.Read(doc.Root(), objectName)) {
     lines.clear();
+    return false;
+  }
+  return true;
+}
+
+bool ReadTopoJsonFile(const std::string& path, std::string_view objectName,
+                      std::vector<GeoLine>& lines, std::string& error) {
+  std::string text;
+  if (!ReadWholeFile(path, text, error)) return false;
+  std::string why;
+  if (!ReadTopoJsonLines(text, objectName, lines, why)) {
+    error = path + ": " + why;
     return false;
   }
   return true;

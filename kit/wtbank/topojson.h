@@ -24,4 +24,8 @@ struct GeoLine {
 bool ReadTopoJsonLines(std::string_view text, std::string_view objectName,
                        std::vector<GeoLine>& lines, std::string& error);
 
+// The same for a file; the error names the file.
+bool ReadTopoJsonFile(const std::string& path, std::string_view objectName,
+                      std::vector<GeoLine>& lines, std::string& error);
+
 }  // namespace wtbank

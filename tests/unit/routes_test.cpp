@@ -54,6 +54,19 @@ TEST_F(Plot, TwentyFourHourLegHasDrPointsAtTwelveAndMidnight) {
   EXPECT_EQ(v.shipAtReference.legIndex, 0) << "arrival at 06Z: no DR point at 12Z";
 }
 
+TEST_F(Plot, ReferenceOnALegFromTheMonthBefore) {
+  // The clock is in December. From 30 November 18:00 at 10 knots the
+  // 1 December 12Z point lies 180 nm on; the 30 November 12Z point of
+  // another leg is not December's day 30.
+  for (int16_t style : {kPlotNormal, kPlotDrPoints}) {
+    Leg("11301800", "12021800", 10, 480, "120112", style);
+    EXPECT_EQ(v.shipAtReference.legIndex, 1) << "style " << style;
+    EXPECT_NEAR(v.shipAtReference.lon * kNmPerDegree, 180, 0.05) << "style " << style;
+    Leg("11300000", "12020000", 10, 480, "123012", style);
+    EXPECT_EQ(v.shipAtReference.legIndex, 0) << "style " << style;
+  }
+}
+
 TEST_F(Plot, ShortLegsAreDrawnAndCounted) {
   // Six hours from 09:00: the 12Z report falls inside the leg at 30 nm.
   EXPECT_EQ(Leg("12220900", "12221500", 10, 60, "122212"), 60);

@@ -120,21 +120,6 @@ std::string Clean(std::string_view s, bool keepCommas) {
   return out;
 }
 
-std::string ErrorReason(int16_t error) {
-  switch (error) {
-    case 2: return "file not found";
-    case 3: return "path not found";
-    case 4: return "too many open files";
-    case 5: return "access denied";
-    case 8: return "disk full";
-    case 19: return "disk is write-protected";
-    case 21: return "drive not ready";
-    case 29: return "write fault";
-    case 80: return "every file name is taken";
-    default: return "DOS error " + std::to_string(error);
-  }
-}
-
 bool NameTaken(const std::string& name) {
   return dev::FileExists(name) != 0 || !dev::ListFiles(name).empty();
 }
@@ -161,13 +146,13 @@ std::string FreeFileName(const std::function<std::string(int)>& nameFor, int fir
 bool SaveFile(const std::string& name, const std::string& contents, std::string& fileName,
               const std::string& noNameMessage, int16_t& error, std::string& message) {
   if (name.empty()) {
-    error = 80;  // DOS "file exists"
+    error = dev::kDosFileExists;
     message = noNameMessage;
     return false;
   }
   error = dev::ReplaceFile(name, contents);
   if (error != 0) {
-    message = "Cannot save " + name + ": " + ErrorReason(error);
+    message = "Cannot save " + name + ": " + dev::DosErrorText(error);
     return false;
   }
   fileName = name;

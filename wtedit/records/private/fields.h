@@ -183,9 +183,6 @@ void NoteOversized(Result& result, int32_t limit) {
 // is read).
 std::string Clean(std::string_view s, bool keepCommas = false);
 
-// One line for the operator about a DOS error code.
-std::string ErrorReason(int16_t error);
-
 // A file of that name, in any case, exists.
 bool NameTaken(const std::string& name);
 
