@@ -175,7 +175,8 @@ void PrintCommand(Viewer& v) {
   DrawRouteTitle(v, true);
   DrawText(TitleText(dev::Now(), v.classificationIndex), 5, 16, 9, 1, 0, 9, 0);
   if (!v.weather.selection.commonValidTime.empty())
-    DrawText("VERIFIES AT " + v.weather.selection.commonValidTime, 300, v.layout.chartTop - 20, 9, 2, 0, 7, 0);
+    DrawText("VERIFIES AT " + v.weather.selection.commonValidTime, 300, v.layout.chartTop - 20, 9,
+             2, 0, 7, 0);
   RedrawChart(v, "", true);
   DrawText(BannerText(v.classificationIndex), v.layout.chartLeft + 5, v.layout.chartBottom - 10, 9,
            1, 0, 10, 0);
@@ -261,7 +262,8 @@ void CommandPass(Viewer& v) {
   dev::MouseSetRange(639, 0, l.screenBottom, 1);
   DrawRouteTitle(v, false);
   if (!v.weather.selection.commonValidTime.empty() && !v.cmd.animationShown)
-    DrawText("VERIFIES AT " + v.weather.selection.commonValidTime, 300, l.chartTop - 20, 3, 2, 0, 7, 0);
+    DrawText("VERIFIES AT " + v.weather.selection.commonValidTime, 300, l.chartTop - 20, 3, 2, 0,
+             7, 0);
   if (v.cmd.firstPass) {
     SaveBaseImage(v);
     v.cmd.firstPass = false;

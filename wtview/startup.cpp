@@ -116,7 +116,8 @@ void ReadConfiguration(Viewer& viewer) {
   // The catalogue is read once here; whether the weather panel opens
   // depends on maptxt.dat alone.
   if (ReadKivarPath(config))
-    LoadProductCatalogue(config.kivarDirectory, viewer.layout.maxProducts, viewer.weather.catalogue);
+    LoadProductCatalogue(config.kivarDirectory, viewer.layout.maxProducts,
+                         viewer.weather.catalogue);
   dev::CloseAllFiles();
 }
 

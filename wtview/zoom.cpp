@@ -134,7 +134,8 @@ void Identify(Viewer& v) {
       }
       // The track blinks while the operator looks: one change per wait, so
       // that every key is seen as soon as it comes.
-      PlotShips(v, v.config.plotMode, i, i, drawn ? 0 : 13, kPlotNormal, v.weather.selection.productTime);
+      PlotShips(v, v.config.plotMode, i, i, drawn ? 0 : 13, kPlotNormal,
+                v.weather.selection.productTime);
       drawn = !drawn;
       dev::Idle(150);
     }
