@@ -566,4 +566,39 @@ void CloseAllFiles() {
   for (int h = kFirstHandle; h < kHandleCount; ++h) FileClose(static_cast<int16_t>(h));
 }
 
+int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated) {
+  text.clear();
+  truncated = false;
+  int16_t handle = 0, error = 0;
+  FileOpen(fileName, 0, 0, handle, error);
+  if (error) return error;
+  // One byte more than the limit tells a file of exactly that length from a longer one.
+  text.resize(static_cast<size_t>(limit) + 1);
+  int32_t got = 0;
+  FileRead(handle, text.data(), limit + 1, got, error);
+  FileClose(handle);
+  if (error != 0 && error != -1) {
+    text.clear();
+    return error;
+  }
+  truncated = got > limit;
+  text.resize(static_cast<size_t>(std::min(got, limit)));
+  return 0;
+}
+
+std::string ErrorReason(int16_t error) {
+  switch (error) {
+    case kNotFound: return "file not found";
+    case kPathNotFound: return "path not found";
+    case kTooManyOpen: return "too many open files";
+    case kAccessDenied: return "access denied";
+    case kDiskFull: return "disk full";
+    case kWriteProtected: return "disk is write-protected";
+    case kNotReady: return "drive not ready";
+    case kWriteFault: return "write fault";
+    case 80: return "every file name is taken";
+    default: return "DOS error " + std::to_string(error);
+  }
+}
+
 }  // namespace dev

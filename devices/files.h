@@ -53,6 +53,13 @@ bool DeleteFile(const std::string& dosName);
 // if anything fails. Returns 0 or an error code as above.
 int16_t ReplaceFile(const std::string& dosName, const std::string& contents);
 
+// At most limit bytes of the file; truncated is set when it holds more.
+// 0, or the DOS error code of opening or reading it.
+int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated);
+
+// One line for the operator about a DOS error code ("access denied").
+std::string ErrorReason(int16_t error);
+
 // Closes every handle still open (end of program, tests).
 void CloseAllFiles();
 

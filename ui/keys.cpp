@@ -13,6 +13,14 @@ int KeyCode(const std::string& key) {
 
 int ReadKeyCode() { return KeyCode(dev::InKey()); }
 
+std::string WaitForKey() {
+  for (;;) {
+    std::string k = dev::InKey();
+    if (!k.empty()) return k;
+    dev::Idle(50);
+  }
+}
+
 int AltCode(char letter) { return -dev::AltLetterScanCode(letter); }
 
 char AcceleratorLetter(const std::string& caption) {

@@ -41,6 +41,10 @@ int KeyCode(const std::string& key);
 // Polls the keyboard once: the code of the waiting key, or kNone.
 int ReadKeyCode();
 
+// Waits for a key and returns it as dev::InKey() gives it; the mouse is
+// not consulted.
+std::string WaitForKey();
+
 // Code of Alt+letter (-44 for 'Z', either case); kNone when the letter has
 // no Alt key.
 int AltCode(char letter);

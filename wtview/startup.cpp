@@ -10,6 +10,7 @@
 #include "devices/sound.h"
 #include "devices/textfields.h"
 #include "devices/video.h"
+#include "ui/keys.h"
 #include "ui/ptext.h"
 #include "ui/tagwind.h"
 #include "wtcolor/colorfile.h"
@@ -29,15 +30,6 @@ bool FirstField(const char* name, std::string& field) {
   if (!FileExists(name) || !dev::ReadWholeFile(name, text)) return false;
   field = dev::FieldReader(text).Text();
   return true;
-}
-
-// Waits for a key; the mouse is not consulted.
-std::string WaitForKey() {
-  for (;;) {
-    std::string k = dev::InKey();
-    if (!k.empty()) return k;
-    dev::Idle(50);
-  }
 }
 
 }  // namespace
@@ -64,7 +56,7 @@ void AdapterErrorScreen() {
   PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
   PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
   PrintTextAt("Press any key to exit..", 23, 35, TextAttribute(0, 7));
-  WaitForKey();
+  keys::WaitForKey();
   dev::ClearTextScreen();
   dev::EndProgram(0);
 }
