@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "gdump/printerkit.h"
+
 extern char** environ;
 
 namespace gdump {
@@ -75,8 +77,8 @@ std::string PrintFileStem(const DateTime& t) {
 
 Target TargetOf(const std::string& printer) {
   std::string p = Upper(printer);
-  if (p == "PNG FILE") return Target::kPngFile;
-  if (p.empty() || p == "PDF FILE") return Target::kPdfFile;
+  if (p == kPngFilePrinter) return Target::kPngFile;
+  if (p.empty() || p == kPdfFilePrinter) return Target::kPdfFile;
   return Target::kPrinter;
 }
 
