@@ -21,7 +21,7 @@ void BM_DrawChartFrameWholeWorld(benchmark::State& state) {
   dev::ResetMachine();
   ScreenLayout layout = VgaLayout();
   dev::SetScreenMode(layout.screenMode);
-  SetClipRect(640, 0, layout.screenBottom, 0);
+  dev::SetClipRect(640, 0, layout.screenBottom, 0);
   MapBackground map;
   SetChartRegion(map.chart, layout, 85, -180, -85, 180, 0);
   for (auto _ : state) {

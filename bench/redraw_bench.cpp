@@ -50,7 +50,7 @@ void Redraw(benchmark::State& state, int ships) {
   Viewer v;
   v.layout = VgaLayout();
   dev::SetScreenMode(12);
-  SetClipRect(640, 0, 479, 0);
+  dev::SetClipRect(640, 0, 479, 0);
   for (int s = 0; s < ships; ++s) {
     SelectedShip ship;
     ship.fileName = "SHIP" + std::to_string(s) + ".SHP";

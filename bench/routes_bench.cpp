@@ -47,7 +47,7 @@ void BM_PlotFiftyShips(benchmark::State& state) {
   Viewer& v = Fleet();
   dev::ResetMachine();
   dev::SetScreenMode(12);
-  SetClipRect(640, 0, 479, 0);
+  dev::SetClipRect(640, 0, 479, 0);
   SetChartRegion(v.map.chart, v.layout, 60, -75, 10, 0, 0);
   SetChartWindow(v.map.chart, v.layout);
   const int16_t style = static_cast<int16_t>(state.range(0));

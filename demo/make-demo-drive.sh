@@ -6,9 +6,42 @@
 set -e
 drive=${1:?usage: make-demo-drive.sh DRIVE BINDIR}
 bin=${2:?usage: make-demo-drive.sh DRIVE BINDIR}
+# The drive's clock: everything dated in the drive (departures, storm fixes,
+# daily reports, the weather's base time) is placed relative to it, so the
+# demo shows ships under way on whatever day it is made. WT_CLOCK when set,
+# else the local time now, as the programs' own clock takes it.
+demo_clock=${WT_CLOCK:-$(date +%Y-%m-%dT%H:%M:%S)}
+demo_day=${demo_clock%%T*}
+case $demo_clock in
+    [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]) ;;
+    *) demo_day="" ;;
+esac
+if [ -z "$demo_day" ] || ! date -u -d "$demo_day ${demo_clock#*T}" >/dev/null 2>&1; then
+    echo "make-demo-drive.sh: WT_CLOCK must be YYYY-MM-DDTHH:MM:SS, not \"$demo_clock\"" >&2
+    exit 2
+fi
+
 mkdir -p "$drive/DATA" "$drive/KIVAR" "$drive/MAP"
 
 crlf() { printf '%s\r\n' "$@"; }
+
+# demo_date DAYS FORMAT: the drive's day moved by DAYS, in date(1)'s FORMAT.
+demo_date() { date -u -d "$demo_day $1 days" "+$2"; }
+
+# dated TEMPLATE OUT: a data file with each token {D+NThh} or {D-NThhmm}
+# in it replaced by the DTG of the drive's day + or - N days at that time:
+# MMDDhh as storm fixes have it, MMDDhhmm as track points and daily reports.
+dated() {
+    script=""
+    for token in $(grep -o '{D[-+][0-9]*T[0-9]*}' "$1" | sort -u); do
+        days=${token#\{D}
+        days=${days%%T*}
+        time=${token#*T}
+        time=${time%\}}
+        script="$script s/$token/$(demo_date "$days" %m%d)$time/g;"
+    done
+    sed "$script" "$1" > "$2"
+}
 
 crlf '"00","12"' > "$drive/HOURS.DAT"
 crlf 'DATA\' > "$drive/dpath.dat"
@@ -25,13 +58,20 @@ crlf '1000 1000 1 1 1' > "$drive/printer.dat"
 printf '%-24s' 'PDF FILE' > "$drive/appl.pdt"
 
 # Ship tracks between real ports: an Atlantic crossing on a great circle,
-# a Pacific route across the 180 meridian and the New Year, and a coastal
-# route with a MODLOC area.
+# a Pacific route across the 180 meridian, and a coastal route with a MODLOC
+# area, all under way on the drive's day. Storms: KARL crosses the Atlantic
+# route, MAWAR stays far from every route, the third has no name; and the
+# ships' daily reports of the day before at noon.
 here=$(cd "$(dirname "$0")" && pwd)
-cp "$here"/data/*.SHP "$drive/DATA/"
-# Storms: KARL crosses the Atlantic route, MAWAR stays far from every
-# route, the third has no name; and the ships' daily reports.
-cp "$here"/data/*.STM "$here"/data/DAILY.DAT "$drive/DATA/"
+for f in "$here"/data/*.SHP "$here"/data/*.STM "$here"/data/DAILY.DAT; do
+    dated "$f" "$drive/DATA/$(basename "$f")"
+done
+
+# The editor's port database: the demo routes' ports and the sea-ports list.
+src=$(cd "$here/.." && pwd)
+"$bin/wtports" "$drive/ports.MDB" "$here/ports.csv" \
+    --sea-ports "$src/data/node_modules/sea-ports" >/dev/null 2>&1 ||
+    echo "make-demo-drive: ports.MDB not built (run sh tools/install-deps.sh)" >&2
 
 # The coastline banks, when the build made them.
 if [ -d "$bin/../map" ]; then
@@ -39,4 +79,10 @@ if [ -d "$bin/../map" ]; then
         [ -f "$bin/../map/$f" ] && cp "$bin/../map/$f" "$drive/MAP/"
     done
 fi
-echo "demo drive ready in $drive"
+# The weather: a synthetic forecast from the cycle of the drive's clock,
+# its lows on the demo routes.
+if [ -x "$bin/kivar" ]; then
+    crlf 'KIVAR\' > "$drive/kivar.pth"
+    "$bin/kivar" demo --dir "$drive/KIVAR" --base "$demo_clock" --atlas "$here/../data/node_modules/world-atlas"
+fi
+echo "demo drive ready in $drive, dated $demo_clock"

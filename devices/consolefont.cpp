@@ -118,7 +118,7 @@ std::unique_ptr<RomFont> Load(int height) {
 }  // namespace
 
 const RomFont& ConsoleFont(int height) {
-  static std::unique_ptr<RomFont> fonts[3];
+  std::unique_ptr<RomFont>* fonts = M().romFonts.data();
   int slot = height >= 16 ? 2 : height >= 14 ? 1 : 0;
   if (!fonts[slot]) fonts[slot] = Load(slot == 2 ? 16 : slot == 1 ? 14 : 8);
   return *fonts[slot];

@@ -12,8 +12,8 @@
 // write-protected disk (19), an I/O error a read fault (30), a write fault
 // (29) or a general failure (31).
 //
-// Handles are slots of a fixed table; 0-4 belong to the standard devices and
-// are never handed out, so using them here is an invalid handle (6).
+// Handles are slots of the machine's table; 0-4 belong to the standard
+// devices and are never handed out, so using them here is an invalid handle (6).
 #include "devices/files.h"
 
 #include <dirent.h>
@@ -27,11 +27,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "devices/machine.h"
+
+namespace dev {
 namespace {
 
 constexpr size_t kMaxNameChars = 79;
-constexpr int kFirstHandle = 5;
-constexpr int kHandleCount = 64;  // handles 0-63, like a DOS table enlarged once
 
 // DOS error codes used below.
 constexpr int16_t kNotFound = 2;
@@ -83,17 +84,10 @@ int16_t DosError(int err, Op op = Op::Open) {
   }
 }
 
-std::array<int, kHandleCount>& Fds() {
-  static std::array<int, kHandleCount> fds = [] {
-    std::array<int, kHandleCount> a{};
-    a.fill(-1);
-    return a;
-  }();
-  return fds;
-}
+std::array<int, kFileHandleCount>& Fds() { return M().fileHandles; }
 
 int FdOf(int16_t handle) {
-  if (handle < kFirstHandle || handle >= kHandleCount) return -1;
+  if (handle < kFirstFileHandle || handle >= kFileHandleCount) return -1;
   return Fds()[handle];
 }
 
@@ -242,7 +236,7 @@ std::string Resolve(const std::string& dosName, int16_t& error, bool lastIsFolde
 }
 
 int16_t FreeSlot() {
-  for (int h = kFirstHandle; h < kHandleCount; ++h)
+  for (int h = kFirstFileHandle; h < kFileHandleCount; ++h)
     if (Fds()[h] < 0) return static_cast<int16_t>(h);
   return 0;
 }
@@ -440,8 +434,6 @@ void FileSeekRecord(int16_t handle, uint16_t recordLength, uint16_t recordNumber
   ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
 }
 
-namespace dev {
-
 std::string HostPath(const std::string& dosName) {
   int16_t error = 0;
   std::string path = Resolve(dosName, error);
@@ -563,7 +555,7 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents) {
 }
 
 void CloseAllFiles() {
-  for (int h = kFirstHandle; h < kHandleCount; ++h) FileClose(static_cast<int16_t>(h));
+  for (int h = kFirstFileHandle; h < kFileHandleCount; ++h) FileClose(static_cast<int16_t>(h));
 }
 
 int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace dev {
+
 int16_t FileExists(const std::string& name);  // -1 when it can be opened for reading
 // access: 0 read, 1 write, 2 read/write. sharing is accepted and ignored.
 void FileOpen(const std::string& name, int access, int sharing, int16_t& handle, int16_t& error);
@@ -25,8 +27,6 @@ void FileWrite(int16_t handle, const void* buffer, int32_t count, int32_t& bytes
 void FileClose(int16_t handle);
 void FileSeek(int16_t handle, int32_t position);  // 1-based
 void FileSeekRecord(int16_t handle, uint16_t recordLength, uint16_t recordNumber);  // 1-based
-
-namespace dev {
 
 // The host path of a DOS name: existing components found without regard to
 // case, a missing last component spelled as given. Empty when a folder on

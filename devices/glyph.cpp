@@ -6,6 +6,7 @@
 
 #include "devices/machine.h"
 
+namespace dev {
 namespace {
 
 // Where glyph pixels may land: the clip rectangle, compared unsigned as the
@@ -29,7 +30,7 @@ struct Target {
 };
 
 bool MakeTarget(int colour, Target& t) {
-  dev::Machine& m = dev::M();
+  Machine& m = M();
   if (m.activePage < 0 || m.activePage >= static_cast<int>(m.pages.size())) return false;
   std::vector<uint8_t>& page = m.pages[m.activePage];
   if (m.width <= 0 || m.height <= 0 ||
@@ -58,7 +59,7 @@ int FoldCase(int code) {
 }  // namespace
 
 void DrawGlyph(int code, int x, int y, int colour, int size, int rotation, int scale) {
-  const dev::FontInfo* font = dev::BitmapFont(size);
+  const FontInfo* font = BitmapFont(size);
   if (!font) return;
   if (scale < 1) scale = 1;
   if (scale > 3) scale = 3;
@@ -110,3 +111,5 @@ void DrawGlyph(int code, int x, int y, int colour, int size, int rotation, int s
     }
   }
 }
+
+}  // namespace dev

@@ -441,29 +441,16 @@ void PolygonEllipse(const Canvas& cv, double cx, double cy, double a, double b, 
 
 // ---- Flood fill ----
 
-// Visit marks of the fill, one per pixel of the clip rectangle. A stamp per
-// fill instead of a cleared buffer keeps many small fills cheap.
-struct FillMarks {
-  std::vector<uint16_t> marks;
-  uint16_t stamp = 0;
-  Rect area;
-};
-
-FillMarks& Marks() {
-  static FillMarks marks;
-  return marks;
-}
-
 void FloodFill(const Canvas& cv, int sx, int sy, uint8_t fill, uint8_t border) {
   if (!cv.clip.Contains(sx, sy) || cv.Row(sy)[sx] == border) return;
   const Rect clip = cv.clip;
   const int vw = clip.right - clip.left + 1, vh = clip.bottom - clip.top + 1;
-  FillMarks& fm = Marks();
+  dev::FillMarks& fm = M().fillMarks;
   const size_t need = static_cast<size_t>(vw) * vh;
-  if (fm.marks.size() != need || fm.area.left != clip.left || fm.area.top != clip.top ||
-      fm.area.right != clip.right || fm.area.bottom != clip.bottom || fm.stamp == 0xFFFF) {
+  if (fm.marks.size() != need || fm.left != clip.left || fm.top != clip.top ||
+      fm.right != clip.right || fm.bottom != clip.bottom || fm.stamp == 0xFFFF) {
     fm.marks.assign(need, 0);
-    fm.area = clip;
+    fm.left = clip.left, fm.top = clip.top, fm.right = clip.right, fm.bottom = clip.bottom;
     fm.stamp = 0;
   }
   const uint16_t stamp = ++fm.stamp;
@@ -532,6 +519,13 @@ bool ReadNumber(const std::string& s, size_t& i, double& value, bool allowFracti
 }
 
 }  // namespace
+
+State Save() { return State{M().gfx, M().clip}; }
+
+void Restore(const State& state) {
+  M().gfx = state.drawing;
+  M().clip = state.glyphClip;
+}
 
 void SetViewport(int x1, int y1, int x2, int y2) {
   constexpr int kLimit = 1 << 20;  // keeps the spans far from int overflow

@@ -10,13 +10,41 @@
 //   rows; pixel positions are rounded to nearest, halves to even.
 // - Colours are attributes 0-15; drawing goes to the active page.
 // - Every drawing call that takes a point makes it the "last point".
+// - The state these words work in (viewport, window, glyph clip rectangle,
+//   last point, turtle colour and scale) belongs to whoever draws now. A
+//   function that draws in other coordinates than its caller's saves it and
+//   puts it back exactly (StateGuard) instead of setting some state on a
+//   guess afterwards.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "devices/machine.h"
+
 namespace gfx {
+
+// The drawing state as a whole.
+struct State {
+  dev::GfxState drawing;
+  dev::ClipRect glyphClip;
+};
+State Save();
+void Restore(const State& state);
+
+// Saves the state when made and restores it when it goes out of scope:
+//   { gfx::StateGuard guard; gfx::ResetViewport(); ...screen pixels... }
+class StateGuard {
+ public:
+  StateGuard() : saved_(Save()) {}
+  ~StateGuard() { Restore(saved_); }
+  StateGuard(const StateGuard&) = delete;
+  StateGuard& operator=(const StateGuard&) = delete;
+
+ private:
+  State saved_;
+};
 
 // Viewport in absolute screen pixels (corners in any order). Resets the window.
 void SetViewport(int x1, int y1, int x2, int y2);

@@ -7,14 +7,15 @@
 
 #include "devices/backend.h"
 #include "devices/clock.h"
+#include "devices/consolefont.h"
 #include "devices/files.h"
 #include "devices/video.h"
 
 namespace dev {
 namespace {
 
-Machine* g_machine = nullptr;
-std::string g_program = "wavetrek";
+// The one process-wide object of the system.
+std::unique_ptr<Machine> g_machine;
 
 Adapter AdapterFromEnv() {
   const char* a = std::getenv("WT_ADAPTER");
@@ -34,38 +35,58 @@ int64_t ClockStart() {
   return static_cast<int64_t>(timegm(&local));
 }
 
-void FreshMachine() {
-  delete g_machine;
-  g_machine = new Machine();
+void FreshMachine(const std::string& program) {
+  StopMachine();
+  g_machine = std::make_unique<Machine>();
+  g_machine->program = program;
   g_machine->adapter = AdapterFromEnv();
   g_machine->startEpochSeconds = ClockStart();
   SetScreenMode(0);
 }
 
+const std::string kNoProgram = "wavetrek";
+
 }  // namespace
 
+Machine::Machine() { fileHandles.fill(-1); }
+Machine::~Machine() = default;
+
 Machine& M() {
-  if (!g_machine) FreshMachine();
+  if (!g_machine) {
+    // A caller that forgot StartMachine (or a test that forgot ResetMachine)
+    // must not get a machine nobody configured.
+    std::fprintf(stderr, "wavetrek: the emulated machine was used before it was started\n");
+    std::fflush(stderr);
+    std::abort();
+  }
   return *g_machine;
 }
 
+bool MachineStarted() { return g_machine != nullptr; }
+
 void ResetMachine() {
-  CloseAllFiles();
-  FreshMachine();
+  FreshMachine(kNoProgram);
   g_machine->backend = MakeHeadlessBackend("");
 }
 
 void ResetMachine(const std::string& script) {
-  CloseAllFiles();
-  FreshMachine();
+  FreshMachine(kNoProgram);
   g_machine->backend = MakeScriptedBackend(script);
 }
 
-const std::string& ProgramName() { return g_program; }
+void StopMachine() {
+  if (!g_machine) return;
+  CloseAllFiles();
+  // The backend ends while the machine it serves is still there (a headless
+  // child writes back the rest of its script).
+  g_machine->backend.reset();
+  g_machine.reset();
+}
+
+const std::string& ProgramName() { return g_machine ? g_machine->program : kNoProgram; }
 
 void StartMachine(const std::string& program) {
-  g_program = program;
-  FreshMachine();
+  FreshMachine(program);
   const char* display = std::getenv("WT_DISPLAY");
   std::string want = display ? display : "";
   if (want.empty()) {
@@ -89,8 +110,8 @@ void StartMachine(const std::string& program) {
     const char* left = std::getenv("WT_SCRIPT_LEFT");
     g_machine->backend = MakeHeadlessBackend(script ? script : "", left ? left : "");
     if (left && *left) std::atexit([] {
-        if (g_machine) g_machine->backend.reset();
-      });
+      if (g_machine) g_machine->backend.reset();
+    });
   } else {
     std::fprintf(stderr, "%s: WT_DISPLAY must be sdl or headless, not \"%s\"\n", program.c_str(),
                  want.c_str());
@@ -100,8 +121,8 @@ void StartMachine(const std::string& program) {
 
 void EndProgram(int status, const std::string& message) {
   if (g_machine && g_machine->mode != 0) SetScreenMode(0);
-  CloseAllFiles();
-  if (!message.empty()) std::fprintf(stderr, "%s: %s\n", g_program.c_str(), message.c_str());
+  if (g_machine) CloseAllFiles();
+  if (!message.empty()) std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
   std::fflush(stdout);
   std::fflush(stderr);
   if (g_machine) g_machine->backend.reset();

@@ -1,10 +1,13 @@
 // The emulated PC: one screen, one keyboard, one mouse, one clock.
 //
 // Everything the programs call "the hardware" is one process-wide object,
-// because there is exactly one of each device. Tests call ResetMachine() to
-// start from a fresh one. The programs' own modules never reach in here for
-// anything but the framebuffer; they use the services declared in the other
-// headers of this folder.
+// because there is exactly one of each device; it holds all device state
+// (pages, palette, drawing state, input, time, open files, fonts). Nothing
+// makes one by itself: a program calls StartMachine() first, a test
+// ResetMachine(), and M() before either stops the process with a message.
+// The programs' own modules never reach in here for anything but the
+// framebuffer; they use the services declared in the other headers of this
+// folder.
 #pragma once
 
 #include <array>
@@ -26,11 +29,13 @@ struct GfxState {
   double lastX = 0, lastY = 0;  // last point referenced, in current coordinates
   int drawColour = 15;          // turtle-graphics colour
   int drawScaleQuarters = 4;    // turtle-graphics scale, quarter pixels per unit
+  bool operator==(const GfxState&) const = default;
 };
 
 // Clip rectangle of the glyph renderer. Bounds are compared unsigned.
 struct ClipRect {
   int xMax = 640, xMin = 0, yMax = 350, yMin = 0;
+  bool operator==(const ClipRect&) const = default;
 };
 
 struct MouseState {
@@ -51,9 +56,29 @@ struct TextCell {
 constexpr int kTextRows = 25;
 constexpr int kTextCols = 80;
 
+// Handles 0-4 belong to the standard devices and are never handed out.
+constexpr int kFirstFileHandle = 5;
+constexpr int kFileHandleCount = 64;  // a DOS table enlarged once
+
+// Visit marks of the flood fill, one per pixel of the clip rectangle it last
+// filled; a stamp per fill instead of a cleared buffer keeps small fills cheap.
+struct FillMarks {
+  std::vector<uint16_t> marks;
+  uint16_t stamp = 0;
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
 class Backend;
+struct RomFont;
 
 struct Machine {
+  Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  std::string program = "wavetrek";  // names the program in messages
+
   Adapter adapter = Adapter::Vga;
 
   // Display. mode 0 = text 80x25, 9 = 640x350 (two pages), 12 = 640x480.
@@ -65,6 +90,8 @@ struct Machine {
   std::array<uint32_t, 16> palette{};  // raw entries as the mode takes them
   GfxState gfx;
   ClipRect clip;
+  FillMarks fillMarks;
+  std::array<std::unique_ptr<RomFont>, 3> romFonts;  // 8, 14 and 16 lines, loaded when first used
 
   // Input.
   std::deque<std::string> keys;  // DOS-style keys: "c" or "\0" + scan code
@@ -74,20 +101,28 @@ struct Machine {
   int64_t startEpochSeconds = 0;
   int64_t virtualMs = 0;
 
+  // Files: the host descriptor of each DOS handle, -1 when free.
+  std::array<int, kFileHandleCount> fileHandles;
+
   std::unique_ptr<Backend> backend;
 };
 
+// The machine. Stops the process with a message when none was started.
 Machine& M();
-
-// A fresh machine for tests: headless, no script, virtual time, VGA unless
-// WT_ADAPTER says otherwise.
-void ResetMachine();
-// The same with a headless script given as text.
-void ResetMachine(const std::string& script);
+bool MachineStarted();
 
 // Starts the machine for a program: reads WT_ADAPTER, WT_CLOCK, WT_DISPLAY
 // and the backend's own settings. `program` names the program in messages.
 void StartMachine(const std::string& program);
+
+// A fresh machine for tests: headless, no script, virtual time, VGA unless
+// WT_ADAPTER says otherwise. Files left open by the old one are closed.
+void ResetMachine();
+// The same with a headless script given as text.
+void ResetMachine(const std::string& script);
+
+// Closes the machine's files and ends it; M() fails until the next start.
+void StopMachine();
 
 // Name of the running program for messages ("wtview").
 const std::string& ProgramName();

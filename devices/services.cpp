@@ -7,10 +7,10 @@
 #include "devices/machine.h"
 #include "devices/video.h"
 
-using dev::M;
+namespace dev {
 
 void EgaInfo(int16_t& monitor, int16_t& memoryKB) {
-  if (M().adapter == dev::Adapter::None) {
+  if (M().adapter == Adapter::None) {
     monitor = 0;
     memoryKB = 64;
     return;
@@ -19,7 +19,7 @@ void EgaInfo(int16_t& monitor, int16_t& memoryKB) {
   memoryKB = 256;
 }
 
-int16_t VgaPresent() { return M().adapter == dev::Adapter::Vga ? -1 : 0; }
+int16_t VgaPresent() { return M().adapter == Adapter::Vga ? -1 : 0; }
 
 int16_t TextAttribute(int foreground, int background) {
   return static_cast<int16_t>((foreground & 16) * 8 + (background & 15) * 16 + (foreground & 15));
@@ -33,21 +33,21 @@ void PrintTextAt(const std::string& text, int row, int column, int attribute, in
   // Every character of the string is written, a zero byte too.
   constexpr int kPageCells = 2048;
   int64_t offset = static_cast<int64_t>(page) * kPageCells +
-                   static_cast<int64_t>(row - 1) * dev::kTextCols + column - 1;
+                   static_cast<int64_t>(row - 1) * kTextCols + column - 1;
   for (unsigned char ch : text) {
-    if (offset >= 0 && offset < dev::kTextRows * dev::kTextCols)
-      M().text[offset] = dev::TextCell{ch, static_cast<uint8_t>(attribute)};
+    if (offset >= 0 && offset < kTextRows * kTextCols)
+      M().text[offset] = TextCell{ch, static_cast<uint8_t>(attribute)};
     ++offset;
   }
 }
 
 void GraphicsTextAt(const std::string& text, int row, int column, int foreground,
                     int background) {
-  dev::Machine& m = M();
+  Machine& m = M();
   if (m.mode == 0) return;
-  const dev::RomFont& font = dev::ConsoleFont(m.mode == 9 ? 14 : 16);
+  const RomFont& font = ConsoleFont(m.mode == 9 ? 14 : 16);
   const int cell = font.height;
-  uint8_t* fb = dev::DrawPixels();
+  uint8_t* fb = DrawPixels();
   // 64-bit so that absurd rows and columns clip instead of overflowing.
   int64_t x = (static_cast<int64_t>(column) - 1) * 8, y0 = (static_cast<int64_t>(row) - 1) * cell;
   for (unsigned char ch : text) {
@@ -67,7 +67,7 @@ void GraphicsTextAt(const std::string& text, int row, int column, int foreground
 }
 
 int16_t MouseInit() {
-  dev::MouseState& ms = M().mouse;
+  MouseState& ms = M().mouse;
   ms.latchedEvents = ms.latchedX = ms.latchedY = ms.latchedButtons = 0;
   ms.present = M().backend && M().backend->HasPointer();
   ms.shown = false;
@@ -76,7 +76,7 @@ int16_t MouseInit() {
 }
 
 void MousePoll(int16_t& buttons, int16_t& x, int16_t& y, int16_t& events) {
-  dev::MouseState& ms = M().mouse;
+  MouseState& ms = M().mouse;
   if (!ms.present) return;
   if (M().backend) M().backend->Pump();
   buttons = static_cast<int16_t>(ms.latchedButtons);
@@ -95,14 +95,14 @@ void MouseHide() {
 }
 
 void MouseSetPosition(int x, int y) {
-  dev::MouseState& ms = M().mouse;
+  MouseState& ms = M().mouse;
   if (!ms.present) return;
   ms.x = std::clamp(x, ms.xMin, ms.xMax);
   ms.y = std::clamp(y, ms.yMin, ms.yMax);
 }
 
 void MouseGetPosition(int16_t& x, int16_t& y) {
-  dev::MouseState& ms = M().mouse;
+  MouseState& ms = M().mouse;
   if (!ms.present) return;
   if (M().backend) M().backend->Pump();
   x = static_cast<int16_t>(ms.x);
@@ -110,7 +110,7 @@ void MouseGetPosition(int16_t& x, int16_t& y) {
 }
 
 void MouseGetState(int16_t& left, int16_t& right, int16_t& x, int16_t& y) {
-  dev::MouseState& ms = M().mouse;
+  MouseState& ms = M().mouse;
   if (!ms.present) return;
   if (M().backend) M().backend->Pump();
   left = ms.buttons & 1;
@@ -120,7 +120,7 @@ void MouseGetState(int16_t& left, int16_t& right, int16_t& x, int16_t& y) {
 }
 
 void MouseMotion(int16_t& dx, int16_t& dy) {
-  dev::MouseState& ms = M().mouse;
+  MouseState& ms = M().mouse;
   if (!ms.present) return;
   if (M().backend) M().backend->Pump();
   dx = static_cast<int16_t>(ms.mickeysX);
@@ -129,7 +129,7 @@ void MouseMotion(int16_t& dx, int16_t& dy) {
 }
 
 void MouseSetRange(int xMax, int xMin, int yMax, int yMin) {
-  dev::MouseState& ms = M().mouse;
+  MouseState& ms = M().mouse;
   if (!ms.present) return;
   ms.xMin = std::min(xMin, xMax);
   ms.xMax = std::max(xMin, xMax);
@@ -140,5 +140,7 @@ void MouseSetRange(int xMax, int xMin, int yMax, int yMin) {
 }
 
 void SetClipRect(int xMax, int xMin, int yMax, int yMin) {
-  M().clip = dev::ClipRect{xMax, xMin, yMax, yMin};
+  M().clip = ClipRect{xMax, xMin, yMax, yMin};
 }
+
+}  // namespace dev

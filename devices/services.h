@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace dev {
+
 // Adapter (from WT_ADAPTER: vga, ega or none).
 void EgaInfo(int16_t& monitor, int16_t& memoryKB);
 int16_t VgaPresent();  // -1 when a VGA is present, else 0
@@ -32,3 +34,5 @@ void MouseSetRange(int xMax, int xMin, int yMax, int yMin);
 
 // Clip rectangle of the glyph renderer (unsigned comparison).
 void SetClipRect(int xMax, int xMin, int yMax, int yMin);
+
+}  // namespace dev

@@ -6,6 +6,7 @@
 
 #include "devices/graphics.h"
 #include "devices/numeric.h"
+#include "navmath/navmath.h"
 #include "ui/ptext.h"
 
 namespace {
@@ -44,7 +45,7 @@ void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, f
     north = lat1;
   } else {
     if (0.4f * widthDeg > h) {
-      float m = 0.05f * widthDeg / std::cos(cLat * chart.degToRad);
+      float m = 0.05f * widthDeg / std::cos(cLat * kDegToRad);
       if (!(m >= 1)) m = 1;  // also catches a NaN from cos at the pole
       widthDeg = widthDeg + 2 * m;
     } else {
@@ -109,7 +110,8 @@ std::string LongitudeLabel(int lonMin) {
   return s.substr(0, 4);
 }
 
-void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode) {
+void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode,
+                    MeridianLabelRoom room) {
   const ChartState& chart = map.chart;
   int gridColour = 10;
   if (mode != 99) {
@@ -121,7 +123,6 @@ void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode
       DrawBevelFrame(layout.chartLeft, layout.chartTop, layout.chartRight, layout.chartBottom, 10,
                      5, 7);
     }
-    gfx::ResetViewport();
     gfx::Box(layout.chartLeft, layout.chartTop, layout.chartRight, layout.chartBottom, 14);
     SetChartWindow(chart, layout);
   }
@@ -166,7 +167,8 @@ void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode
     int len = static_cast<int>(text.size());
     int x0 = layout.chartLeft - (len == 2 ? 8 : 16);
     int x = num::RoundEven(gfx::ViewColumn(lon) + x0);
-    if (layout.chartRight - len * cw > x && x0 < x && std::abs(lastRight - x) > 1.5 * cw) {
+    const int roomPx = room == MeridianLabelRoom::EditorPanel ? 8 : len * cw;
+    if (layout.chartRight - roomPx > x && x0 < x && std::abs(lastRight - x) > 1.5 * cw) {
       label(text, x, row);
       lastRight = x + len * cw;
     }

@@ -1,5 +1,14 @@
 // MAPBKRND's chart: the plate carree window onto the chart viewport, the
 // frame and the latitude/longitude grid.
+//
+// Drawing state: everything in chart minutes (grid, coastlines, track legs,
+// storms, the positions of labels) is drawn with the chart viewport and
+// window set (SetChartWindow), and that is the state a chart program rests
+// in between its drawing steps. Three calls set it and leave it set because
+// the system's own sequence relies on that: DrawChartFrame, DrawBoxedText
+// and SaveRestoreRect (on VGA, unless westMin or eastMin is 0). Whatever
+// else draws in screen pixels keeps the state as it found it
+// (gfx::StateGuard).
 #pragma once
 
 #include <cstdint>
@@ -15,11 +24,6 @@ struct ChartState {
   float crossesDateline = 0;  // -1: longitudes below 0 are drawn at +21,600 minutes
   float widthDeg = 0;
   float referenceLongitude = 0;  // of the weather plot coordinates, degrees
-  float pi = 3.141592654f;
-  float degToRad = .0174532925f;
-  float radToDeg = 57.29577951f;
-  float earthRadiusM = 6.373486E+06f;
-  float nmPerMetre = 5.399568E-04f;
 };
 
 // Module state of the map background that lives between calls.
@@ -36,9 +40,15 @@ struct MapBackground {
 void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, float lon1,
                     float lat2, float lon2, int16_t exact);
 
-// 0: full chart screen with panel; 99: grid only; other: printing layout.
-// Leaves the viewport and window set to the chart.
-void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode);
+// How far left of the chart's right edge a meridian label must start: the
+// charts want the whole label inside (chartRight - length x advance > x),
+// the editor's small map panels only 8 pixels (chartRight - 8 > x).
+enum class MeridianLabelRoom { WholeLabel, EditorPanel };
+
+// 0: full chart screen with panel; 99: grid only (over what is there, in
+// the chart state); other: printing layout. Leaves the chart state set.
+void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode,
+                    MeridianLabelRoom room = MeridianLabelRoom::WholeLabel);
 void DrawGridDots(const MapBackground& map);
 void LatLonToPlot(const ChartState& chart, float lat, float lon, float& x, float& y);
 

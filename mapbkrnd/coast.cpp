@@ -18,9 +18,9 @@ constexpr int kShift = 21600;
 [[noreturn]] void NoBank() {
   const std::string message = "The map background file MWDB.ALL was not found.";
   if (dev::ScreenMode() == 0)
-    PrintTextAt(message, 12, 15, TextAttribute(7, 0));
+    dev::PrintTextAt(message, 12, 15, dev::TextAttribute(7, 0));
   else
-    GraphicsTextAt(message, 12, 15, 15, 0);
+    dev::GraphicsTextAt(message, 12, 15, 15, 0);
   dev::Beep();
   dev::Delay(5000);
   dev::EndProgram(1, "cannot find the coastline bank MWDB.ALL in the working directory, "
@@ -35,7 +35,7 @@ bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths) {
   map.coastPoints.resize(2);
   LoadCoastIndex(paths.index, map.coastIndex);
   int16_t handle = 0, error = 0;
-  FileOpen(paths.points, 0, 0, handle, error);
+  dev::FileOpen(paths.points, 0, 0, handle, error);
   const bool shift = c.crossesDateline != 0;
   const int north = c.northMin + kMargin, south = c.southMin - kMargin;
   const int west = c.westMin - kMargin, east = c.eastMin + kMargin;
@@ -67,7 +67,7 @@ bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths) {
       break;
     }
   }
-  if (error == 0) FileClose(handle);
+  if (error == 0) dev::FileClose(handle);
   return finished;
 }
 

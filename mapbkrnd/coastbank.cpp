@@ -22,13 +22,13 @@ bool FindCoastBank(float widthDeg, CoastBankPaths& paths) {
   for (;;) {
     const std::string index = detailed ? "INDEX1.WDB" : "INDEX.WDB";
     const std::string points = detailed ? "MWDB1.ALL" : "MWDB.ALL";
-    if (FileExists(points)) {
+    if (dev::FileExists(points)) {
       paths = {index, points};
       return true;
     }
     for (const char* dir : {"\\kivar\\", "\\map\\"}) {
       std::string p = dir + points;
-      if (FileExists(p) && dev::FileLength(p) >= kMinimumPointFile) {
+      if (dev::FileExists(p) && dev::FileLength(p) >= kMinimumPointFile) {
         paths = {dir + index, p};
         return true;
       }
@@ -45,12 +45,12 @@ void LoadCoastIndex(const std::string& indexPath, std::vector<CoastIndexRecord>&
   int64_t n = std::llround(std::nearbyint(length / 12.0));
   std::vector<uint8_t> bytes(static_cast<size_t>(n) * 12, 0);
   int16_t handle = 0, error = 0;
-  FileOpen(indexPath, 0, 0, handle, error);
+  dev::FileOpen(indexPath, 0, 0, handle, error);
   if (error != 0) return;
   int32_t got = 0;
   int32_t want = static_cast<int32_t>(std::min<int64_t>(length, static_cast<int64_t>(bytes.size())));
-  FileRead(handle, bytes.data(), want, got, error);
-  FileClose(handle);
+  dev::FileRead(handle, bytes.data(), want, got, error);
+  dev::FileClose(handle);
   records.resize(static_cast<size_t>(n) + 1);
   for (int64_t i = 0; i < n; ++i) {
     const uint8_t* p = bytes.data() + i * 12;
@@ -65,10 +65,10 @@ bool ReadCoastSegment(int16_t handle, int32_t first, int32_t last, std::vector<C
   int64_t fileLength = dev::HandleLength(handle);
   if (fileLength < 0 || (static_cast<int64_t>(first) - 1 + count) * 4 > fileLength) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
-  FileSeek(handle, (first - 1) * 4 + 1);
+  dev::FileSeek(handle, (first - 1) * 4 + 1);
   int32_t got = 0;
   int16_t error = 0;
-  FileRead(handle, bytes.data(), static_cast<int32_t>(bytes.size()), got, error);
+  dev::FileRead(handle, bytes.data(), static_cast<int32_t>(bytes.size()), got, error);
   if (error != 0) return false;
   points.resize(static_cast<size_t>(count) + 1);
   for (int64_t k = 0; k < count; ++k)

@@ -87,16 +87,16 @@ std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::s
   for (const PlaneFile& f : kPlaneFiles) {
     const std::string name = prefix + f.name + suffix;
     int16_t handle = 0, error = 0;
-    FileCreate(name, 0, handle, error);
+    dev::FileCreate(name, 0, handle, error);
     if (error != 0) continue;
     written.push_back(name);
     PlaneToBuffer(buffer, f.plane, layout);
     int32_t done = 0;
-    FileSeekRecord(handle, 2, 1);
-    FileWrite(handle, buffer.data(), half, done, error);
-    FileSeekRecord(handle, 2, static_cast<uint16_t>(half / 2 + 1));
-    FileWrite(handle, buffer.data() + half, half, done, error);
-    FileClose(handle);
+    dev::FileSeekRecord(handle, 2, 1);
+    dev::FileWrite(handle, buffer.data(), half, done, error);
+    dev::FileSeekRecord(handle, 2, static_cast<uint16_t>(half / 2 + 1));
+    dev::FileWrite(handle, buffer.data() + half, half, done, error);
+    dev::FileClose(handle);
   }
   return written;
 }
@@ -110,14 +110,14 @@ int LoadScreenImage(const std::string& prefix, const std::string& suffix, bool i
     // Whatever a file does not supply stays 0 in the plane.
     std::fill(buffer.begin(), buffer.end(), uint8_t{0});
     int16_t handle = 0, error = 0;
-    FileOpen(prefix + f.name + suffix, 0, 0, handle, error);
+    dev::FileOpen(prefix + f.name + suffix, 0, 0, handle, error);
     if (error == 0) {
       int32_t first = 0, second = 0;
-      FileSeekRecord(handle, 2, 1);
-      FileRead(handle, buffer.data(), half, first, error);
-      FileSeekRecord(handle, 2, static_cast<uint16_t>(half / 2 + 1));
-      FileRead(handle, buffer.data() + half, half, second, error);
-      FileClose(handle);
+      dev::FileSeekRecord(handle, 2, 1);
+      dev::FileRead(handle, buffer.data(), half, first, error);
+      dev::FileSeekRecord(handle, 2, static_cast<uint16_t>(half / 2 + 1));
+      dev::FileRead(handle, buffer.data() + half, half, second, error);
+      dev::FileClose(handle);
       if (first == half && second == half) ++whole;
     }
     BufferToPlane(buffer, f.plane, layout);

@@ -61,8 +61,8 @@ struct SavedRect {
 // Rectangle in chart window minutes. EGA: copies video page op to video
 // page `page`, nothing else. VGA: op 0 saves the rectangle (with the chart
 // viewport and window set), op 1 puts it back where it came from, op 2
-// releases it; afterwards the chart viewport and window are set again
-// unless the chart's westMin or eastMin is 0.
+// releases it; afterwards the chart state is set again (chart.h) unless the
+// chart's westMin or eastMin is 0.
 void SaveRestoreRect(SavedRect& saved, const ChartState& chart, const ScreenLayout& layout,
                      float north, float south, float west, float east, int op, int page,
                      bool isVga);

@@ -13,13 +13,12 @@ int LabelTextHeight(int size);
 
 // Text at screen pixel (x, y) as DrawText draws it, over a band of
 // bandColour kept inside the chart's columns (rows for vertical text); the
-// text itself is not cut. Leaves the chart viewport and window set.
+// text itself is not cut. Leaves the chart state set (chart.h).
 void DrawBoxedText(const ChartState& chart, const ScreenLayout& layout, const std::string& text,
                    int x, int y, int foreground, int bandColour, int size, int direction,
                    int advance, int vertical);
 
-// Horizontal text at screen pixel (x, y), drawn with the chart viewport and
-// window set. Style 1: black band outlined in colour, text in colour;
+// Horizontal text at screen pixel (x, y), in the chart state. Style 1: black band outlined in colour, text in colour;
 // 2: band in colour, text in 0; 3: band in 0, text in colour; any other:
 // text in colour only.
 void DrawChartLabel(const ScreenLayout& layout, const std::string& text, int x, int y, int colour,

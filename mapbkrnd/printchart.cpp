@@ -15,7 +15,6 @@ namespace {
 constexpr const char* kStatusFile = "pstatus.dat";
 
 void Message(const std::string& text, int colour) {
-  gfx::ResetViewport();
   DrawText(text, 300, 349, colour, 2, 0, 7, 0);
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "devices/graphics.h"
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 
 namespace {
 
@@ -11,7 +11,6 @@ namespace {
 // (course + 90); 9 is a corridor two pixels to each side with end caps.
 constexpr uint16_t kPatterns[4] = {0xFFFF, 0xCCCC, 0xF0F0, 0xFF00};
 
-constexpr float kEarthRadiusM = 6.373486E+06f;
 constexpr int kMostSteps = 100000;  // a wild step cannot make the walk endless
 
 void EndCircle(float lat, float lon, float radius, int colour) {
@@ -25,10 +24,10 @@ void EndCircle(float lat, float lon, float radius, int colour) {
 
 void RhumbStep(float lat0, float lon0, float step, float distance, float course,
                float crossesDateline, float& lat, float& lon) {
-  float s = step / kEarthRadiusM * 1852;
-  const float t = distance / kEarthRadiusM * 1852;
-  float phi = lat0 * nav::degToRad, lambda = lon0 * nav::degToRad;
-  const float theta = course * nav::degToRad;
+  float s = step / kEarthRadiusM * kMetresPerNm;
+  const float t = distance / kEarthRadiusM * kMetresPerNm;
+  float phi = lat0 * kDegToRad, lambda = lon0 * kDegToRad;
+  const float theta = course * kDegToRad;
   double steps = step > 0 ? std::floor(distance / step) + 1 : 1;
   if (!(steps >= 1)) steps = 1;
   if (steps > kMostSteps) {
@@ -43,8 +42,8 @@ void RhumbStep(float lat0, float lon0, float step, float distance, float course,
     phi = phi2;
     lambda = lambda2;
   }
-  lat = phi * nav::radToDeg;
-  lon = lambda * nav::radToDeg;
+  lat = phi * kRadToDeg;
+  lon = lambda * kRadToDeg;
   if (lon < 0 && crossesDateline != 0) lon += 360;
   if (lon < -180) lon += 360;
 }

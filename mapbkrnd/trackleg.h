@@ -12,6 +12,6 @@ void RhumbStep(float lat0, float lon0, float step, float distance, float course,
 
 // The leg (lat1, lon1)-(lat2, lon2) in style 1-9 (see the table in the
 // source) and circles of radius (window units; 0 = a pixel) round both
-// ends. The chart viewport and window must be set.
+// ends, in the chart state (chart.h).
 void DrawTrackLeg(float lat1, float lon1, float lat2, float lon2, float radius, int colour,
                   int style, float crossesDateline);

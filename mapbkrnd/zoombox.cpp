@@ -134,38 +134,38 @@ enum class Outcome { Continue, Accept, Cancel };
 
 Outcome ApplyKey(ZoomBox& b, const ZoomLimits& l, int key, LatLon pointer) {
   switch (key) {
-    case keys::kUp:
+    case kKeyUp:
       if (b.north + kZoomStep <= l.north) {
         b.north += kZoomStep;
         SouthFollows(b);
       }
       break;
-    case keys::kDown:
+    case kKeyDown:
       if (b.south - kZoomStep >= l.south) {
         b.north -= kZoomStep;
         SouthFollows(b);
       }
       break;
-    case keys::kRight:
+    case kKeyRight:
       if (b.east + kZoomStep <= l.east) {
         b.west += kZoomStep;
         b.east += kZoomStep;
       }
       break;
-    case keys::kLeft:
+    case kKeyLeft:
       if (b.west - kZoomStep >= l.west) {
         b.west -= kZoomStep;
         b.east -= kZoomStep;
       }
       break;
-    case keys::kHome:
+    case kKeyHome:
       MoveCornerTo(b, l, pointer);
       break;
-    case keys::kIns:
+    case kKeyIns:
     case 'I':
       EnlargeZoomBox(b, l);
       break;
-    case keys::kDel:
+    case kKeyDel:
     case 'D':
       // Only the minimum is tested here; the edges are not.
       if (b.Width() > kZoomMinWidth) {
@@ -175,11 +175,11 @@ Outcome ApplyKey(ZoomBox& b, const ZoomLimits& l, int key, LatLon pointer) {
         SouthFollows(b);
       }
       break;
-    case keys::kEnter:
+    case kKeyEnter:
     case 'O':
       return Outcome::Accept;
-    case keys::kEsc:
-    case keys::kF10:
+    case kKeyEsc:
+    case kKeyF10:
     case 'X':
       return Outcome::Cancel;
     default:
@@ -191,24 +191,24 @@ Outcome ApplyKey(ZoomBox& b, const ZoomLimits& l, int key, LatLon pointer) {
 // Presses in the help strip stand for the keys of its buttons.
 int StripKey(const ScreenLayout& layout, int x, int y) {
   const int top = layout.screenBottom - 32, bottom = layout.screenBottom + 1;
-  const std::array<keys::KeyZone, 4> zones{{{170, top, 250, bottom, 'I'},
+  const std::array<KeyZone, 4> zones{{{170, top, 250, bottom, 'I'},
                                             {250, top, 330, bottom, 'D'},
-                                            {330, top, 390, bottom, keys::kEnter},
+                                            {330, top, 390, bottom, kKeyEnter},
                                             {390, top, 470, bottom, 'X'}}};
-  return keys::ZoneCode(zones, x, y);
+  return ZoneCode(zones, x, y);
 }
 
 // Waits for a key, or a left press that stands for one.
 int WaitForKey(const ScreenLayout& layout) {
   for (;;) {
-    if (const int key = keys::ReadKeyCode(); key != keys::kNone) return key;
+    if (const int key = ReadKeyCode(); key != kKeyNone) return key;
     int16_t buttons = 0, x = 0, y = 0, events = 0;
-    MousePoll(buttons, x, y, events);
+    dev::MousePoll(buttons, x, y, events);
     if (events & 2) {
       if (y > layout.screenBottom - 32) {
-        if (const int key = StripKey(layout, x, y); key != keys::kNone) return key;
+        if (const int key = StripKey(layout, x, y); key != kKeyNone) return key;
       } else if (y < layout.chartBottom) {
-        return keys::kHome;
+        return kKeyHome;
       }
     }
     dev::Idle(10);
@@ -343,6 +343,7 @@ void EnlargeZoomBox(ZoomBox& b, const ZoomLimits& l) {
 }
 
 void DrawZoomHelp(const ScreenLayout& layout) {
+  gfx::StateGuard guard;
   gfx::ResetViewport();
   const int sb = layout.screenBottom;
   DrawText(" [ARROW KEYS] ", 40, sb - 17, 13, 3, 0, 7, 0);
@@ -355,13 +356,12 @@ void DrawZoomHelp(const ScreenLayout& layout) {
   static const char* const kCaptions[] = {"&INCREASE", "&DECREASE", "&OK", "E&XIT"};
   for (int i = 0; i < 4; ++i)
     DrawButton(kCaptions[i], 170 + 80 * i, sb - 22, 70, 12, 8, 0, 7, 5, -1, 0);
-  gfx::ResetViewport();
 }
 
 void SelectZoomBox(ChartState& chart, const ScreenLayout& layout, SavedRect& saved, float& north,
                    float& west, float& south, float& east, int16_t& status) {
   status = kZoomNone;
-  MouseSetRange(layout.chartRight, layout.chartLeft, layout.screenBottom - 4, layout.chartTop);
+  dev::MouseSetRange(layout.chartRight, layout.chartLeft, layout.screenBottom - 4, layout.chartTop);
   const ZoomLimits limits = ZoomBoxLimits(chart);
   ZoomBox box = InitialZoomBox(limits);
   auto finish = [&](int16_t result) {
@@ -383,16 +383,16 @@ void SelectZoomBox(ChartState& chart, const ScreenLayout& layout, SavedRect& sav
   ZoomBox shown = box;
 
   for (;;) {
-    MouseShow();
+    dev::MouseShow();
     int key = WaitForKey(layout);
 
     // Without a mouse the pointer stands still on the box's corner.
     const Edges edges = ScreenEdges(box, chart, layout);
     int16_t down = 0, right = 0, mx = static_cast<int16_t>(edges.left),
             my = static_cast<int16_t>(edges.top);
-    MouseGetState(down, right, mx, my);
+    dev::MouseGetState(down, right, mx, my);
     if (down) {
-      MouseHide();
+      dev::MouseHide();
       Grab grab = Grab::None;
       if (std::abs(my - edges.top) < 3) grab = Grab::Top;
       else if (std::abs(my - edges.bottom) < 3) grab = Grab::Bottom;
@@ -412,16 +412,16 @@ void SelectZoomBox(ChartState& chart, const ScreenLayout& layout, SavedRect& sav
           lastY = my;
         }
         dev::Idle(10);
-        MouseGetState(down, right, mx, my);
+        dev::MouseGetState(down, right, mx, my);
       }
       // The drag was the key; a press that never reached the chart keeps its key.
-      if (dragged) key = keys::kNone;
+      if (dragged) key = kKeyNone;
     }
 
     const Outcome outcome = ApplyKey(box, limits, key, PointerLatLon(mx, my, chart, layout));
     if (outcome == Outcome::Accept) {
       screen.Release(box);
-      MouseHide();
+      dev::MouseHide();
       finish(kZoomAccepted);
       chart.northDeg = north;
       chart.westDeg = west;
@@ -433,7 +433,7 @@ void SelectZoomBox(ChartState& chart, const ScreenLayout& layout, SavedRect& sav
       // Leave the chart as it was found.
       screen.RestoreUnder(shown);
       screen.Release(shown);
-      MouseHide();
+      dev::MouseHide();
       finish(kZoomCancelled);
       return;
     }

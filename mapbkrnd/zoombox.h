@@ -50,8 +50,8 @@ ZoomBox InitialZoomBox(const ZoomLimits& limits);
 // limits it is near; nothing unless width + 200 < maxWidth.
 void EnlargeZoomBox(ZoomBox& box, const ZoomLimits& limits);
 
-// The help strip with its four buttons in the bottom left corner. Leaves
-// the viewport reset to the whole screen.
+// The help strip with its four buttons in the bottom left corner, in screen
+// pixels; the drawing state is left as it was.
 void DrawZoomHelp(const ScreenLayout& layout);
 
 // Lets the operator choose the rectangle on the chart shown. The chart

@@ -6,6 +6,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 pkgs="build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
       xvfb xdotool imagemagick libcairo2-dev"
+# The editor's port database.
+pkgs="$pkgs libsqlite3-dev"
+# kivar reads GRIB with ecCodes; its tests and benchmark use the GRIB samples.
+pkgs="$pkgs libeccodes-dev python-grib-doc"
 missing=""
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -20,6 +24,6 @@ command -v npm >/dev/null || missing_npm=1
 if [ -n "$missing_npm" ]; then
     $sudo apt-get install -y -qq nodejs npm
 fi
-if [ ! -f "$here/data/node_modules/world-atlas/land-50m.json" ]; then
+if [ ! -f "$here/data/node_modules/world-atlas/land-50m.json" ] || [ ! -f "$here/data/node_modules/sea-ports/lib/ports.json" ]; then
     (cd "$here/data" && npm ci --no-audit --no-fund --silent 2>/dev/null || npm install --no-audit --no-fund --silent)
 fi

@@ -1,5 +1,7 @@
 #include "ui/frames.h"
 
+#include <algorithm>
+
 #include "devices/numeric.h"
 
 namespace {
@@ -36,4 +38,20 @@ FrameLines MakeFrameLines(int style, int width, const std::string& title) {
   lines.bottom += std::string(len - 2, static_cast<char>(f.horizontal));
   lines.bottom += static_cast<char>(f.bottomRight);
   return lines;
+}
+
+std::vector<CellRect> OpeningSteps(int top, int left, int bottom, int right) {
+  std::vector<CellRect> steps;
+  CellRect r{top + (bottom - top) / 2, left + (right - left) / 2, 0, 0};
+  r.bottom = r.top;
+  r.right = r.left;
+  do {
+    r.left = std::max(r.left - 3, left);
+    r.right = std::min(r.right + 3, right);
+    r.top = std::max(r.top - 1, top);
+    r.bottom = std::min(r.bottom + 1, bottom);
+    steps.push_back(r);
+  } while (!(r.left == left && r.right == right && r.top == top && r.bottom == bottom) &&
+           steps.size() < 1000);
+  return steps;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct FrameChars {
   unsigned char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
@@ -22,3 +23,11 @@ struct FrameLines {
   std::string top, side, bottom;
 };
 FrameLines MakeFrameLines(int style, int width, const std::string& title);
+
+// The frames of a window that opens from its centre: each step 3 columns
+// wider on each side and a row taller at the top and the bottom, never
+// beyond the full size, which is the last step.
+struct CellRect {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+std::vector<CellRect> OpeningSteps(int top, int left, int bottom, int right);

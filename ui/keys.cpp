@@ -2,11 +2,9 @@
 
 #include "devices/input.h"
 
-namespace keys {
-
 int KeyCode(const std::string& key) {
-  if (key.empty()) return kNone;
-  if (key[0] == '\0') return key.size() >= 2 ? -static_cast<unsigned char>(key[1]) : kNone;
+  if (key.empty()) return kKeyNone;
+  if (key[0] == '\0') return key.size() >= 2 ? -static_cast<unsigned char>(key[1]) : kKeyNone;
   int c = static_cast<unsigned char>(key[0]);
   return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
@@ -32,7 +30,7 @@ char AcceleratorLetter(const std::string& caption) {
 
 int AcceleratorCode(const std::string& caption) {
   char letter = AcceleratorLetter(caption);
-  return letter ? AltCode(letter) : kNone;
+  return letter ? AltCode(letter) : kKeyNone;
 }
 
 bool InZone(int x, int y, int x1, int y1, int x2, int y2) {
@@ -40,10 +38,8 @@ bool InZone(int x, int y, int x1, int y1, int x2, int y2) {
 }
 
 int ZoneCode(std::span<const KeyZone> zones, int x, int y) {
-  int code = kNone;
+  int code = kKeyNone;
   for (const KeyZone& z : zones)
     if (InZone(x, y, z)) code = z.code;
   return code;
 }
-
-}  // namespace keys

@@ -12,54 +12,52 @@
 #include <span>
 #include <string>
 
-namespace keys {
+constexpr int kKeyNone = 0;
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyTab = 9;
+constexpr int kKeyEnter = 13;
+constexpr int kKeyEsc = 27;
+constexpr int kKeyF1 = -59;
+constexpr int kKeyF3 = -61;
+constexpr int kKeyF4 = -62;
+constexpr int kKeyF10 = -68;
+constexpr int kKeyHome = -71;
+constexpr int kKeyUp = -72;
+constexpr int kKeyPgUp = -73;
+constexpr int kKeyLeft = -75;
+constexpr int kKeyRight = -77;
+constexpr int kKeyEnd = -79;
+constexpr int kKeyDown = -80;
+constexpr int kKeyPgDn = -81;
+constexpr int kKeyIns = -82;
+constexpr int kKeyDel = -83;
 
-constexpr int kNone = 0;
-constexpr int kBackspace = 8;
-constexpr int kTab = 9;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kF1 = -59;
-constexpr int kF3 = -61;
-constexpr int kF4 = -62;
-constexpr int kF10 = -68;
-constexpr int kHome = -71;
-constexpr int kUp = -72;
-constexpr int kPgUp = -73;
-constexpr int kLeft = -75;
-constexpr int kRight = -77;
-constexpr int kEnd = -79;
-constexpr int kDown = -80;
-constexpr int kPgDn = -81;
-constexpr int kIns = -82;
-constexpr int kDel = -83;
-
-// Code of a key text as dev::InKey() gives it; kNone for "" (and for a lone
+// Code of a key text as dev::InKey() gives it; kKeyNone for "" (and for a lone
 // zero character). Only a-z are upper-cased; a scan code is taken as it is.
 int KeyCode(const std::string& key);
 
-// Polls the keyboard once: the code of the waiting key, or kNone.
+// Polls the keyboard once: the code of the waiting key, or kKeyNone.
 int ReadKeyCode();
 
 // Waits for a key and returns it as dev::InKey() gives it; the mouse is
 // not consulted.
 std::string WaitForKey();
 
-// Code of Alt+letter (-44 for 'Z', either case); kNone when the letter has
+// Code of Alt+letter (-44 for 'Z', either case); kKeyNone when the letter has
 // no Alt key.
 int AltCode(char letter);
 
 // The letter after the first "&" of a caption, upper-cased; 0 when there is
 // no "&" or nothing follows it.
 char AcceleratorLetter(const std::string& caption);
-// AltCode of the caption's accelerator letter; kNone without one.
+// AltCode of the caption's accelerator letter; kKeyNone without one.
 int AcceleratorCode(const std::string& caption);
 
 // A mouse hit zone: a press strictly inside x1 < x < x2, y1 < y < y2 stands
 // for the key code.
 struct KeyZone {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  int code = kNone;
+  int code = kKeyNone;
 };
 
 // Strict bounds, so neighbouring zones that share an edge never both match.
@@ -67,8 +65,6 @@ bool InZone(int x, int y, int x1, int y1, int x2, int y2);
 inline bool InZone(int x, int y, const KeyZone& z) { return InZone(x, y, z.x1, z.y1, z.x2, z.y2); }
 
 // Code of the press at (x, y) in a screen's zone table: the last zone that
-// holds it wins (a later, narrower zone may override a wider one); kNone
+// holds it wins (a later, narrower zone may override a wider one); kKeyNone
 // when none does.
 int ZoneCode(std::span<const KeyZone> zones, int x, int y);
-
-}  // namespace keys

@@ -1,5 +1,7 @@
 // PTEXT: graphics text, buttons with accelerator letters, bevelled frames.
-// Screen pixels, viewport reset to the whole screen, colours are attributes.
+// Screen pixels whatever viewport and window are set (text goes through the
+// glyph clip rectangle; buttons and frames draw on the whole screen and
+// leave the drawing state as they found it); colours are attributes.
 #pragma once
 
 #include <string>
@@ -19,6 +21,18 @@ void DrawText(const std::string& text, int x, int y, int colour, int font, int d
 // moves the caption one pixel right and down.
 void DrawButton(const std::string& label, int x, int y, int width, int height, int colour,
                 int state, int light, int dark, int accent, int pressed);
+
+// The colours that set one program's buttons apart from another's; the
+// defaults are the chart programs' look.
+struct ButtonLook {
+  int rim = 14;                // the filled box behind, the corner lines and the outer box
+  int accelerator = -1;        // letter of an available button with accent; -1: light
+  int caption = 14;            // the rest of the caption; -1: the state colour
+  int pressedLowerRight = -1;  // lower-right bevel when pressed; -1: light
+  int pressedFace = -1;        // pressed face flood-filled (up to dark) in it; -1: not
+};
+void DrawButton(const ButtonLook& look, const std::string& label, int x, int y, int width,
+                int height, int colour, int state, int light, int dark, int accent, int pressed);
 
 // The button bevel around (x1, y1)-(x2, y2), with a black inside.
 void DrawBevelFrame(int x1, int y1, int x2, int y2, int outline, int dark, int light);

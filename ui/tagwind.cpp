@@ -24,7 +24,7 @@ void PrintClipped(const std::string& text, int row, int column, int attr) {
   int64_t first = std::max<int64_t>(1, column);
   int64_t last = std::min<int64_t>(kScreenColumns, static_cast<int64_t>(column) + text.size() - 1);
   if (first > last) return;
-  PrintTextAt(text.substr(static_cast<size_t>(first - column), static_cast<size_t>(last - first + 1)),
+  dev::PrintTextAt(text.substr(static_cast<size_t>(first - column), static_cast<size_t>(last - first + 1)),
               row, static_cast<int>(first), attr);
 }
 
@@ -42,7 +42,7 @@ void DrawFrame(int top, int left, int bottom, int right, int style, int attr,
 
 void TextBox(int top, int left, int bottom, int right, int style, int foreground,
              int background, int& opening, int& shadow, const std::string& title) {
-  int attr = TextAttribute(foreground, background);
+  int attr = dev::TextAttribute(foreground, background);
   if (shadow) {
     std::string blanks(std::max(right - left + 3, 0), ' ');
     for (int r = std::max(top, 1); r <= std::min(bottom + 2, kScreenRows); ++r)
@@ -53,16 +53,10 @@ void TextBox(int top, int left, int bottom, int right, int style, int foreground
     DrawFrame(top, left, bottom, right, style, attr, title);
     return;
   }
-  int l = left + (right - left) / 2, r = l;
-  int t = top + (bottom - top) / 2, b = t;
-  for (;;) {
-    l = std::max(l - 3, left);
-    r = std::min(r + 3, right);
-    t = std::max(t - 1, top);
-    b = std::min(b + 1, bottom);
-    DrawFrame(t, l, b, r, style, attr, title);
-    if (l == left && r == right && t == top && b == bottom) break;
-    dev::Delay(10);
+  const std::vector<CellRect> steps = OpeningSteps(top, left, bottom, right);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i > 0) dev::Delay(10);
+    DrawFrame(steps[i].top, steps[i].left, steps[i].bottom, steps[i].right, style, attr, title);
   }
   opening = 0;
 }
@@ -98,7 +92,7 @@ void TagWindow(const std::string& title, int& visibleRows, int count, int& tagge
                std::vector<std::string>& items, std::vector<int16_t>& tags, int foreground,
                int background, int highlightForeground, int highlightBackground,
                const std::string& position, int& shadow, int tagLimit) {
-  MouseInit();
+  dev::MouseInit();
   taggedCount = 0;
   count = static_cast<int>(std::min<int64_t>(count, static_cast<int64_t>(items.size())));
   if (count < 1) return;
@@ -126,9 +120,9 @@ void TagWindow(const std::string& title, int& visibleRows, int count, int& tagge
 
   int opening = 0;
   TextBox(top, left, bottom, right, 2, foreground, background, opening, shadow);
-  const int normal = TextAttribute(foreground, background);
-  const int highlight = TextAttribute(highlightForeground, highlightBackground);
-  const int inverted = TextAttribute(background, foreground);
+  const int normal = dev::TextAttribute(foreground, background);
+  const int highlight = dev::TextAttribute(highlightForeground, highlightBackground);
+  const int inverted = dev::TextAttribute(background, foreground);
 
   std::string heading(static_cast<size_t>(w), ' ');
   const int start = num::RoundEven(w / 2.0 - title.size() / 2.0 - 0.5);
@@ -175,36 +169,36 @@ void TagWindow(const std::string& title, int& visibleRows, int count, int& tagge
 
   int motion = 0;
   for (;;) {
-    int code = keys::kNone;
+    int code = kKeyNone;
     for (;;) {
-      code = keys::KeyCode(dev::InKey());
+      code = KeyCode(dev::InKey());
       if (!single) PrintClipped(CountText(taggedCount), top, right - 3, highlight);
       int16_t dx = 0, dy = 0;
-      MouseMotion(dx, dy);
+      dev::MouseMotion(dx, dy);
       motion += dy;
       if (motion < -2) {
-        code = keys::kUp;
+        code = kKeyUp;
         motion = 0;
       } else if (motion > 2) {
-        code = keys::kDown;
+        code = kKeyDown;
         motion = 0;
       }
       int16_t buttons = 0, mx = 0, my = 0, events = 0;
-      MousePoll(buttons, mx, my, events);
-      if (buttons == 1 && events == 2) code = keys::kEnter;
+      dev::MousePoll(buttons, mx, my, events);
+      if (buttons == 1 && events == 2) code = kKeyEnter;
       else if (buttons == 2 && events == 8) code = 'T';
-      if (code != keys::kNone) break;
+      if (code != kKeyNone) break;
       dev::Idle(10);
     }
 
     int16_t& barTag = tags[static_cast<size_t>(b - 1)];
-    if (code == keys::kEsc) {
+    if (code == kKeyEsc) {
       // The last entry is the callers' exit entry.
       tags[static_cast<size_t>(count - 1)] = 1;
       if (single) taggedCount = 0;
       return;
     }
-    if (code == keys::kEnter) {
+    if (code == kKeyEnter) {
       if (single) {
         taggedCount = b;
       } else if (taggedCount == 0) {
@@ -219,41 +213,41 @@ void TagWindow(const std::string& title, int& visibleRows, int count, int& tagge
       } else {
         barTag = 1;
         ++taggedCount;
-        code = keys::kDown;
+        code = kKeyDown;
       }
     }
     if (code == 'U' && barTag) {
       barTag = 0;
       --taggedCount;
-      code = keys::kDown;
+      code = kKeyDown;
     }
 
     // The scan code alone decides, so the letters H P I Q G O move too.
     switch (code < 0 ? -code : code) {
-      case -keys::kDown:
+      case -kKeyDown:
         b = std::min(b + 1, count);
         if (b > l) ++f, ++l;
         break;
-      case -keys::kUp:
+      case -kKeyUp:
         b = std::max(b - 1, 1);
         if (b < f) --f, --l;
         break;
-      case -keys::kPgUp:
+      case -kKeyPgUp:
         b = std::max(b - rows, 1);
         f -= rows;
         l -= rows;
         if (f < 1) f = 1, l = rows;
         break;
-      case -keys::kPgDn:
+      case -kKeyPgDn:
         b = std::min(b + rows, count);
         f += rows;
         l += rows;
         if (l > count) l = count, f = count - rows + 1;
         break;
-      case -keys::kHome:
+      case -kKeyHome:
         b = 1, f = 1, l = rows;
         break;
-      case -keys::kEnd:
+      case -kKeyEnd:
         b = count, l = count, f = count - rows + 1;
         break;
       default:

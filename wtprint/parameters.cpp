@@ -18,17 +18,17 @@ constexpr const char* kLabels[kParameterCount] = {"PAGE ORIENTATION >", "PAGE EJ
                                                   "PRINTER PORT    >", "HORIZONTAL SCALE >",
                                                   "VERTICAL SCALE   >"};
 
-int WindowAttribute() { return TextAttribute(15, 1); }
-int MarkedAttribute() { return TextAttribute(1, 15); }
+int WindowAttribute() { return dev::TextAttribute(15, 1); }
+int MarkedAttribute() { return dev::TextAttribute(1, 15); }
 
 int FieldRow(int field) { return kFirstRow + kRowStep * field; }
 
 // The value at its place, blanks after it so a shorter value covers a longer one.
 void ShowValue(const std::string& value, int row, int column, int attribute, int fillAttribute) {
-  PrintTextAt(value, row, column, attribute);
+  dev::PrintTextAt(value, row, column, attribute);
   if (value.size() < kValueWidth)
-    PrintTextAt(std::string(kValueWidth - value.size(), ' '), row, column + static_cast<int>(value.size()),
-                fillAttribute);
+    dev::PrintTextAt(std::string(kValueWidth - value.size(), ' '), row,
+                     column + static_cast<int>(value.size()), fillAttribute);
 }
 
 std::string ShownValue(const ParameterEdit& edit, const ParameterTexts& values,
@@ -50,38 +50,39 @@ bool ApplyParameterKey(ParameterEdit& edit, int code, const ParameterValues& lis
   int& position = edit.positions[edit.field];
   const int length = static_cast<int>(lists.lists[edit.field].size());
   switch (code) {
-    case keys::kRight: position = StepPosition(position, length, +1); return false;
-    case keys::kLeft: position = StepPosition(position, length, -1); return false;
-    case keys::kDown: edit.field = std::min(edit.field + 1, kParameterCount - 1); return false;
-    case keys::kUp: edit.field = std::max(edit.field - 1, 0); return false;
-    case keys::kEnter: return true;
-    case keys::kEsc:
-      for (int p : {kOrientation, kPageEject, kPrinterPort}) edit.positions[p] = edit.openPositions[p];
+    case kKeyRight: position = StepPosition(position, length, +1); return false;
+    case kKeyLeft: position = StepPosition(position, length, -1); return false;
+    case kKeyDown: edit.field = std::min(edit.field + 1, kParameterCount - 1); return false;
+    case kKeyUp: edit.field = std::max(edit.field - 1, 0); return false;
+    case kKeyEnter: return true;
+    case kKeyEsc:
+      for (int p : {kOrientation, kPageEject, kPrinterPort})
+        edit.positions[p] = edit.openPositions[p];
       return true;
     default: return false;
   }
 }
 
 void EditParameters(PrinterSettings& settings, const ParameterValues& lists) {
-  dev::ClearTextScreen(static_cast<uint8_t>(TextAttribute(1, 7)));
+  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(1, 7)));
   ParameterEdit edit = StartParameterEdit(settings.values, lists);
 
   DrawTextWindow(5, 27, 15, 60, 1, 15, 1, true, true, "Printer Parameters");
   for (int p = 0; p < kParameterCount; ++p)
-    PrintTextAt(kLabels[p], FieldRow(p), kLabelColumn, WindowAttribute());
-  PrintTextAt("Original", 2, kStartColumn, MarkedAttribute());
-  PrintTextAt("Settings", 3, kStartColumn, MarkedAttribute());
-  PrintTextAt(" up/down arrows - move  ", 18, 27, MarkedAttribute());
-  PrintTextAt(" left/right arrows - change data ", 19, 27, MarkedAttribute());
-  PrintTextAt(" <ENTER> - Done", 20, 27, MarkedAttribute());
+    dev::PrintTextAt(kLabels[p], FieldRow(p), kLabelColumn, WindowAttribute());
+  dev::PrintTextAt("Original", 2, kStartColumn, MarkedAttribute());
+  dev::PrintTextAt("Settings", 3, kStartColumn, MarkedAttribute());
+  dev::PrintTextAt(" up/down arrows - move  ", 18, 27, MarkedAttribute());
+  dev::PrintTextAt(" left/right arrows - change data ", 19, 27, MarkedAttribute());
+  dev::PrintTextAt(" <ENTER> - Done", 20, 27, MarkedAttribute());
   for (int p = 0; p < kParameterCount; ++p)
-    PrintTextAt(settings.startValues[p], FieldRow(p), kStartColumn, MarkedAttribute());
+    dev::PrintTextAt(settings.startValues[p], FieldRow(p), kStartColumn, MarkedAttribute());
 
   for (;;) {
     for (int p = 0; p < kParameterCount; ++p)
       ShowValue(ShownValue(edit, settings.values, lists, p), FieldRow(p), kValueColumn,
                 p == edit.field ? MarkedAttribute() : WindowAttribute(), WindowAttribute());
-    int code = keys::KeyCode(keys::WaitForKey());
+    int code = KeyCode(WaitForKey());
     if (ApplyParameterKey(edit, code, lists)) break;
   }
   if (settings.lines.empty()) settings.lines.emplace_back();

@@ -16,24 +16,25 @@ namespace {
 
 constexpr int kNotStarted = 127;  // the command interpreter's "cannot run"
 
-uint8_t ScreenAttribute() { return static_cast<uint8_t>(TextAttribute(1, 7)); }
+uint8_t ScreenAttribute() { return static_cast<uint8_t>(dev::TextAttribute(1, 7)); }
 
 void ClearScreen() { dev::ClearTextScreen(ScreenAttribute()); }
 
 // A question at row 12, column 25; only an upper-case "Y" is yes.
 bool AskYes(const std::string& question) {
   ClearScreen();
-  PrintTextAt(question, 12, 25, ScreenAttribute());
-  return keys::WaitForKey() == "Y";
+  dev::PrintTextAt(question, 12, 25, ScreenAttribute());
+  return WaitForKey() == "Y";
 }
 
 // One line for the operator, until a key is pressed.
 void ShowMessage(const std::string& message) {
   ClearScreen();
   std::string line = message.substr(0, 80);
-  PrintTextAt(line, 12, std::max(1, 41 - static_cast<int>(line.size() + 1) / 2), ScreenAttribute());
-  PrintTextAt("Press any key to continue ...", 18, 35, ScreenAttribute());
-  keys::WaitForKey();
+  dev::PrintTextAt(line, 12, std::max(1, 41 - static_cast<int>(line.size() + 1) / 2),
+                   ScreenAttribute());
+  dev::PrintTextAt("Press any key to continue ...", 18, 35, ScreenAttribute());
+  WaitForKey();
   ClearScreen();
 }
 
@@ -52,15 +53,15 @@ void InstallPrinter() {
 }  // namespace
 
 int MainScreen(const PrinterSettings& settings, const std::string& printerName) {
-  const int attr = TextAttribute(0, 5);
+  const int attr = dev::TextAttribute(0, 5);
   DrawTextWindow(5, 3, 10, 28, 1, 0, 5, true, true, "Printer Settings");
   const ParameterTexts& v = settings.values;
-  PrintTextAt(printerName, 5, 3, attr);
-  PrintTextAt("ORIENTATION : " + v[kOrientation], 6, 3, attr);
-  PrintTextAt("PAGE EJECT  : " + v[kPageEject], 7, 3, attr);
-  PrintTextAt("PRINTER PORT: " + v[kPrinterPort], 8, 3, attr);
-  PrintTextAt("HORIZONTAL SCALE " + v[kHorizontalScale], 9, 3, attr);
-  PrintTextAt("VERTICAL SCALE   " + v[kVerticalScale], 10, 3, attr);
+  dev::PrintTextAt(printerName, 5, 3, attr);
+  dev::PrintTextAt("ORIENTATION : " + v[kOrientation], 6, 3, attr);
+  dev::PrintTextAt("PAGE EJECT  : " + v[kPageEject], 7, 3, attr);
+  dev::PrintTextAt("PRINTER PORT: " + v[kPrinterPort], 8, 3, attr);
+  dev::PrintTextAt("HORIZONTAL SCALE " + v[kHorizontalScale], 9, 3, attr);
+  dev::PrintTextAt("VERTICAL SCALE   " + v[kVerticalScale], 10, 3, attr);
   const std::vector<std::string> items = {
       " INSTALL PRINTER            ", " CHANGE PRINTER PARAMETERS  ",
       " TEST Printer               ", " Exit                       "};

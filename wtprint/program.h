@@ -7,7 +7,13 @@
 #include "wtprint/settings.h"
 
 // The menu's choices, numbered as the menu returns them.
-enum MenuChoice { kShowMenu = 0, kInstallPrinter = 1, kChangeParameters = 2, kTestPrinter = 3, kExit = 4 };
+enum MenuChoice {
+  kShowMenu = 0,
+  kInstallPrinter = 1,
+  kChangeParameters = 2,
+  kTestPrinter = 3,
+  kExit = 4
+};
 
 // The main screen: the settings window and the menu. Returns the choice.
 int MainScreen(const PrinterSettings& settings, const std::string& printerName);

@@ -86,8 +86,7 @@ std::string EncodeLine1(const std::string& line1, const std::array<int, kParamet
     Put(line, kHorizontalAt, values.lists[kHorizontalScale][positions[kHorizontalScale] - 1]);
   if (chosen(kVerticalScale))
     Put(line, kVerticalAt, values.lists[kVerticalScale][positions[kVerticalScale] - 1]);
-  if (chosen(kOrientation))
-    Put(line, kOrientationAt, std::to_string(positions[kOrientation] - 1));
+  if (chosen(kOrientation)) Put(line, kOrientationAt, std::to_string(positions[kOrientation] - 1));
   if (chosen(kPageEject)) Put(line, kPageEjectAt, std::to_string(positions[kPageEject] - 1));
   if (chosen(kPrinterPort)) Put(line, kPortAt, std::to_string(positions[kPrinterPort]));
   return line;
@@ -116,8 +115,8 @@ bool ReadSettingsFile(PrinterSettings& settings, std::string& message) {
     return false;
   }
   if (truncated) {
-    message = std::string(kSettingsFile) + " is larger than " + std::to_string(kSettingsLimit / 1024) +
-              " KB: it is not a printer settings file";
+    message = std::string(kSettingsFile) + " is larger than " +
+              std::to_string(kSettingsLimit / 1024) + " KB: it is not a printer settings file";
     return false;
   }
   settings.lines = SplitLines(text);

@@ -17,18 +17,18 @@ namespace {
 constexpr int kVgaMode = 12, kEgaMode = 9;
 constexpr int kWhite = 15, kBlack = 0;
 constexpr uint32_t kEgaBlue = 1;  // EGA colour number of the blue background
-constexpr int kNotStarted = 127;   // the command interpreter's "cannot run"
+constexpr int kNotStarted = 127;  // the command interpreter's "cannot run"
 constexpr int32_t kStatusLimit = 4096;
 
 // The frame of box-drawing characters over rows 1..lastRow, 80 columns.
 void DrawPageFrame(int lastRow, int foreground, int background) {
   const std::string across(78, static_cast<char>(196));
-  GraphicsTextAt(static_cast<char>(218) + across + static_cast<char>(191), 1, 1, foreground,
-                 background);
+  dev::GraphicsTextAt(static_cast<char>(218) + across + static_cast<char>(191), 1, 1, foreground,
+                      background);
   const std::string side = static_cast<char>(179) + std::string(78, ' ') + static_cast<char>(179);
-  for (int row = 2; row < lastRow; ++row) GraphicsTextAt(side, row, 1, foreground, background);
-  GraphicsTextAt(static_cast<char>(192) + across + static_cast<char>(217), lastRow, 1, foreground,
-                 background);
+  for (int row = 2; row < lastRow; ++row) dev::GraphicsTextAt(side, row, 1, foreground, background);
+  dev::GraphicsTextAt(static_cast<char>(192) + across + static_cast<char>(217), lastRow, 1,
+                      foreground, background);
 }
 
 }  // namespace
@@ -61,18 +61,18 @@ std::string PrintOutcomeLine(int exitStatus, bool statusFileRead, const std::str
 }
 
 void DrawTestPage(const ParameterTexts& v) {
-  const bool vga = VgaPresent() != 0;
+  const bool vga = dev::VgaPresent() != 0;
   dev::SetScreenMode(vga ? kVgaMode : kEgaMode);
   // White on blue on the EGA screen: its background is palette entry 0.
   if (!vga) dev::SetPaletteEntry(0, kEgaBlue);
   gfx::ClearViewport(kBlack);
   DrawPageFrame(vga ? 29 : 24, kWhite, kBlack);
-  GraphicsTextAt("HORIZONTAL SCALE=" + v[kHorizontalScale] +
-                     "                      VERTICAL SCALE=" + v[kVerticalScale],
-                 13, 12, kWhite, kBlack);
-  GraphicsTextAt("PAGE ORIENTATION=" + v[kOrientation] + "  PAGE EJECT=" + v[kPageEject] +
-                     "  PRINTER PORT=" + v[kPrinterPort],
-                 14, 12, kWhite, kBlack);
+  dev::GraphicsTextAt("HORIZONTAL SCALE=" + v[kHorizontalScale] +
+                          "                      VERTICAL SCALE=" + v[kVerticalScale],
+                      13, 12, kWhite, kBlack);
+  dev::GraphicsTextAt("PAGE ORIENTATION=" + v[kOrientation] + "  PAGE EJECT=" + v[kPageEject] +
+                          "  PRINTER PORT=" + v[kPrinterPort],
+                      14, 12, kWhite, kBlack);
   gfx::Circle(120, 100, 70, kWhite);
   gfx::Circle(520, 100, 70, kWhite);
 }
@@ -91,15 +91,15 @@ TestOutcome DumpTestPage() {
 }
 
 void ShowTestOutcome(const TestOutcome& outcome) {
-  GraphicsTextAt(outcome.line, 14, 45, kWhite, kBlack);
-  GraphicsTextAt(PrintTimeText(outcome.took), 16, 20, kWhite, kBlack);
-  GraphicsTextAt("Press any key to continue ...", 18, 35, kWhite, kBlack);
+  dev::GraphicsTextAt(outcome.line, 14, 45, kWhite, kBlack);
+  dev::GraphicsTextAt(PrintTimeText(outcome.took), 16, 20, kWhite, kBlack);
+  dev::GraphicsTextAt("Press any key to continue ...", 18, 35, kWhite, kBlack);
 }
 
 void TestPrint(const PrinterSettings& settings) {
   DrawTestPage(settings.values);
   ShowTestOutcome(DumpTestPage());
-  keys::WaitForKey();
+  WaitForKey();
   dev::SetScreenMode(0);
-  dev::ClearTextScreen(static_cast<uint8_t>(TextAttribute(1, 7)));
+  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(1, 7)));
 }

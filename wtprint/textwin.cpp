@@ -15,14 +15,14 @@ constexpr int kMenuFrame = 4;
 constexpr char kDoubleLine = static_cast<char>(205);
 constexpr int kMotionStep = 2;  // mouse units of vertical motion per row
 
-int Attribute(TextColours c) { return TextAttribute(c.foreground, c.background); }
+int Attribute(TextColours c) { return dev::TextAttribute(c.foreground, c.background); }
 
 // Text cut to the screen's last column, so a long item never runs on into
 // the next row.
 void PrintRow(std::string text, int row, int column, int attribute) {
   if (row < 1 || row > 25 || column < 1 || column > 80) return;
   if (text.size() > static_cast<size_t>(81 - column)) text.resize(static_cast<size_t>(81 - column));
-  PrintTextAt(text, row, column, attribute);
+  dev::PrintTextAt(text, row, column, attribute);
 }
 
 std::string Padded(std::string text, size_t width) {
@@ -33,21 +33,21 @@ std::string Padded(std::string text, size_t width) {
 // One key code from the keyboard or the mouse, waiting until there is one.
 int MenuKey(int& motion) {
   for (;;) {
-    int code = keys::ReadKeyCode();
+    int code = ReadKeyCode();
     int16_t dx = 0, dy = 0;
-    MouseMotion(dx, dy);
+    dev::MouseMotion(dx, dy);
     motion += dy;
     if (motion < -kMotionStep) {
-      code = keys::kUp;
+      code = kKeyUp;
       motion = 0;
     } else if (motion > kMotionStep) {
-      code = keys::kDown;
+      code = kKeyDown;
       motion = 0;
     }
     int16_t buttons = 0, x = 0, y = 0, events = 0;
-    MousePoll(buttons, x, y, events);
-    if (events != 0) code = keys::kEnter;
-    if (code != keys::kNone) return code;
+    dev::MousePoll(buttons, x, y, events);
+    if (events != 0) code = kKeyEnter;
+    if (code != kKeyNone) return code;
     dev::Idle(10);
   }
 }
@@ -73,12 +73,12 @@ int PickMenu(const std::string& title, int visibleRows, const std::vector<std::s
 
   const size_t colon = position.find(':');
   const int cornerRow = num::Trunc(num::ValText(position.substr(0, colon))) + 1;
-  const int cornerColumn =
-      num::Trunc(num::ValText(position.size() >= 2 ? position.substr(position.size() - 2) : position));
+  const int cornerColumn = num::Trunc(
+      num::ValText(position.size() >= 2 ? position.substr(position.size() - 2) : position));
   const int top = cornerRow + 1, left = cornerColumn + 1;
   const int bottom = top + rows + 1, right = left + width - 1;
 
-  MouseInit();
+  dev::MouseInit();
   DrawTextWindow(top, left, bottom, right, kMenuFrame, normal.foreground, normal.background, false,
                  shadow, "");
   std::string heading(static_cast<size_t>(width), ' ');
@@ -97,20 +97,20 @@ int PickMenu(const std::string& title, int visibleRows, const std::vector<std::s
       PrintRow(Padded(items[static_cast<size_t>(k - 1)], static_cast<size_t>(width)),
                top + 2 + (k - first), left, Attribute(k == bar ? chosen : normal));
     switch (MenuKey(motion)) {
-      case keys::kEnter: return bar;
-      case keys::kEsc: return count;
-      case keys::kDown: bar = std::min(bar + 1, count); break;
-      case keys::kUp: bar = std::max(bar - 1, 1); break;
-      case keys::kPgDn:
+      case kKeyEnter: return bar;
+      case kKeyEsc: return count;
+      case kKeyDown: bar = std::min(bar + 1, count); break;
+      case kKeyUp: bar = std::max(bar - 1, 1); break;
+      case kKeyPgDn:
         bar = std::min(bar + rows, count);
         first += rows;
         break;
-      case keys::kPgUp:
+      case kKeyPgUp:
         bar = std::max(bar - rows, 1);
         first -= rows;
         break;
-      case keys::kHome: bar = first = 1; break;
-      case keys::kEnd: bar = count, first = count - rows + 1; break;
+      case kKeyHome: bar = first = 1; break;
+      case kKeyEnd: bar = count, first = count - rows + 1; break;
       default: break;
     }
   }

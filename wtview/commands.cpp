@@ -35,6 +35,7 @@ bool WeatherPanelAvailable(const Viewer&) { return false; }
 
 int ShipCount(const Viewer& v) { return static_cast<int>(v.ships.size()); }
 
+// Screen pixels: the caller has the viewport reset.
 void TitleBox(int y, const char* text, int textX) {
   gfx::FillBox(552, y, 618, y + 12, 8);
   gfx::Box(552, y, 618, y + 12, 14);
@@ -43,6 +44,7 @@ void TitleBox(int y, const char* text, int textX) {
 }
 
 void ClearPanelArea(const Viewer& v) {
+  gfx::StateGuard guard;
   gfx::ResetViewport();
   gfx::FillBox(536, v.layout.chartTop - 5, 638, v.layout.screenBottom - 1, v.layout.panelColour);
 }
@@ -61,7 +63,6 @@ void ToggleLayer(Viewer& v, int index, Draw draw) {
     v.cmd.redrawPending = true;
   } else {
     on = true;
-    SetChartWindow(v.map.chart, v.layout);
     draw();
   }
   v.cmd.framesStale = true;
@@ -81,8 +82,8 @@ void PlotDailyLayer(Viewer& v) {
 }  // namespace
 
 int CommandKeyCode(const std::string& key) {
-  int code = keys::KeyCode(key);
-  return code == keys::kEsc || code == keys::kF10 ? kQuit : code;
+  int code = KeyCode(key);
+  return code == kKeyEsc || code == kKeyF10 ? kQuit : code;
 }
 
 int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
@@ -92,13 +93,13 @@ int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
   if (y > l.chartBottom) {
     const char letters[6] = {'I', 'Z', 'R', 'O', 'P', 'Q'};
     for (int k = 0; k < 6; ++k)
-      if (80 + 70 * k < x && x < 150 + 70 * k) code = keys::AltCode(letters[k]);
+      if (80 + 70 * k < x && x < 150 + 70 * k) code = AltCode(letters[k]);
   }
   if (x > 550 && v.cmd.panelMode == 1) {
     const char letters[6] = {'D', 'T', 'L', 'S', 'C', 'A'};
     for (int i = 0; i < 6; ++i)
-      if (top + 20 * i < y && y < top + 20 * (i + 1)) code = keys::AltCode(letters[i]);
-    if (top + 131 < y && y < top + 141) code = keys::AltCode('X');
+      if (top + 20 * i < y && y < top + 20 * (i + 1)) code = AltCode(letters[i]);
+    if (top + 131 < y && y < top + 141) code = AltCode('X');
   }
   if (x > 550 && v.cmd.panelMode == 2) {
     const int productCount = 1;  // the catalogue's count starts from 1: only "DISPLA&Y"
@@ -106,12 +107,12 @@ int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
     const int lastRowY = top - 20 + 20 * productCount + 6;
     const int yh = lastRowY + 25 + 20;
     if (y0 < y && y < y0 + 20) {
-      code = keys::AltCode('Y');
+      code = AltCode('Y');
     } else if (yh < y && y < yh + 90) {
       step = num::RoundEven((y - yh) / 20.0 + 1) + (x > 585 ? 5 : 0);
       code = '$';
     } else if (yh + 105 < y && y < yh + 115) {
-      code = keys::AltCode('N');
+      code = AltCode('N');
     } else {
       int p = num::RoundEven((y - top) / 20.0 + 1);
       if (p < productCount) code = -p;
@@ -121,7 +122,6 @@ int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
 }
 
 void DrawBottomBar(const Viewer& v) {
-  gfx::ResetViewport();
   const int y = v.layout.screenBottom - 23;
   for (int k = 0; k < 6; ++k) {
     bool greyed = (k == 0 && ShipCount(v) <= 1) || (k == 2 && v.cmd.zoomStatus == 0) ||
@@ -132,6 +132,7 @@ void DrawBottomBar(const Viewer& v) {
 }
 
 void DrawPanel(const Viewer& v) {
+  gfx::StateGuard guard;
   gfx::ResetViewport();
   const int top = v.layout.chartTop;
   if (v.cmd.panelMode == 2) ClearPanelArea(v);
@@ -158,13 +159,15 @@ void SaveBaseImage(Viewer& v) {
 
 void RedrawChart(Viewer& v, const std::string& background, bool printing) {
   if (!background.empty()) {
-    gfx::ResetViewport();
     const ScreenLayout& l = v.layout;
-    gfx::FillBox(10, l.screenBottom - 27, 630, l.screenBottom - 1, l.panelColour);
-    gfx::FillBox(536, l.chartTop - 5, 638, l.screenBottom - 1, l.panelColour);
+    {
+      gfx::StateGuard guard;
+      gfx::ResetViewport();
+      gfx::FillBox(10, l.screenBottom - 27, 630, l.screenBottom - 1, l.panelColour);
+      gfx::FillBox(536, l.chartTop - 5, 638, l.screenBottom - 1, l.panelColour);
+    }
     LoadScreenImage("", background, l.isVga);
   }
-  SetChartWindow(v.map.chart, v.layout);
   PlotAllShips(v, kPlotNormal);
   if (v.cmd.displayToggle[1]) PlotAllShips(v, kPlotDrPoints);
   if (v.cmd.displayToggle[2]) PlotAllShips(v, kPlotTurnPoints);
@@ -180,23 +183,21 @@ void PrintCommand(Viewer& v) {
   v.layout.chartRight = 620;
   v.layout.chartTop = 50;
   v.layout.chartBottom = normal.isVga ? 460 : 330;
-  gfx::ResetViewport();
-  gfx::ClearViewport(0);
+  // The frame clears the screen and leaves the print layout's chart set.
   DrawChartFrame(v.map, v.layout, -1);
   DrawCoastlines(v.map);
   DrawRouteTitle(v, true);
-  gfx::ResetViewport();
   DrawText(TitleText(dev::Now(), v.classificationIndex), 5, 16, 9, 1, 0, 9, 0);
   if (!v.commonValidTime.empty())
     DrawText("VERIFIES AT " + v.commonValidTime, 300, v.layout.chartTop - 20, 9, 2, 0, 7, 0);
   RedrawChart(v, "", true);
-  gfx::ResetViewport();
   DrawText(BannerText(v.classificationIndex), v.layout.chartLeft + 5, v.layout.chartBottom - 10, 9,
            1, 0, 10, 0);
   PrintChart('C');
   c.printing = false;
   v.layout = normal;
   c.backgroundFile = c.zoomed ? ".zom" : ".res";
+  // Back to the normal layout's chart.
   SetChartWindow(v.map.chart, v.layout);
   RedrawChart(v, c.backgroundFile, false);
 }
@@ -263,13 +264,10 @@ void DispatchCommand(Viewer& v, int code, int step) {
 
 void CommandPass(Viewer& v) {
   const ScreenLayout& l = v.layout;
-  MouseSetRange(639, 0, l.screenBottom, 1);
+  dev::MouseSetRange(639, 0, l.screenBottom, 1);
   DrawRouteTitle(v, false);
-  if (!v.commonValidTime.empty() && !v.cmd.animationShown) {
-    gfx::ResetViewport();
+  if (!v.commonValidTime.empty() && !v.cmd.animationShown)
     DrawText("VERIFIES AT " + v.commonValidTime, 300, l.chartTop - 20, 3, 2, 0, 7, 0);
-  }
-  gfx::ResetViewport();
   if (v.cmd.firstPass) {
     SaveBaseImage(v);
     v.cmd.firstPass = false;
@@ -278,8 +276,7 @@ void CommandPass(Viewer& v) {
   DrawPanel(v);
   v.cmd.animationShown = false;
 
-  SetChartWindow(v.map.chart, l);
-  MouseShow();
+  dev::MouseShow();
   int code = 0, step = 0;
   for (;;) {
     std::string key = dev::InKey();
@@ -288,17 +285,17 @@ void CommandPass(Viewer& v) {
       if (code != 0) break;
     }
     int16_t buttons = 0, x = 0, y = 0, events = 0;
-    MousePoll(buttons, x, y, events);
+    dev::MousePoll(buttons, x, y, events);
     if (events == 2) {
       code = MouseCommandCode(v, x, y, step);
       if (code != 0) break;
     }
     dev::WaitForInput(1000);
   }
-  MouseHide();
+  dev::MouseHide();
   DispatchCommand(v, code, step);
   int16_t buttons = 0, x = 0, y = 0, events = 0;
-  MousePoll(buttons, x, y, events);
+  dev::MousePoll(buttons, x, y, events);
   if (v.cmd.redrawPending) {
     RedrawChart(v, v.cmd.backgroundFile, false);
     v.cmd.redrawPending = false;

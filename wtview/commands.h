@@ -1,5 +1,7 @@
 // The command loop of the chart: buttons, panels, key and mouse mapping,
-// the commands and the full redraw from the saved chart image.
+// the commands and the full redraw from the saved chart image. Between
+// commands the chart state is set (mapbkrnd/chart.h): the layers draw in it
+// and the buttons and panels keep it.
 #pragma once
 
 #include <string>

@@ -68,7 +68,6 @@ void Ring(const LatLon& p, float radius, int colour) {
 
 void DrawTrace(const Viewer& viewer, const std::vector<LatLon>& ship,
                const std::vector<LatLon>& storm) {
-  SetChartWindow(viewer.map.chart, viewer.layout);
   const float w2 = PixelWidth(2);
   const float dateline = viewer.map.chart.crossesDateline;
   for (const LatLon& p : ship) Ring(p, w2, kShipTraceColour);
@@ -225,7 +224,7 @@ void ComputeCpa(Viewer& viewer, int s, bool trace) {
 
   // Ship 1's track, as the last plot read it.
   const std::string file = viewer.config.dataDirectory + viewer.ships[0].fileName;
-  if (!FileExists(file)) return;
+  if (!dev::FileExists(file)) return;
   ShipTrack track;
   LoadShipTrack(file, track);
   if (track.pointCount < 1) return;
@@ -314,7 +313,6 @@ std::string CpaListText(const StormEntry& storm, int s) {
 void DrawCpaList(Viewer& viewer, int band) {
   const ChartState& chart = viewer.map.chart;
   const ScreenLayout& layout = viewer.layout;
-  SetChartWindow(chart, layout);
   const int count = static_cast<int>(viewer.storms.size());
   int y = layout.chartBottom - 8 * (count - 1) - 2;
   const float scale = viewer.markerScale > 0 ? viewer.markerScale : MarkerScale(chart, layout);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 #include "wtview/viewer.h"
 
 constexpr int kMaxCpaPositions = 200;  // hourly positions of each walk

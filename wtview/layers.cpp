@@ -8,7 +8,7 @@
 #include "devices/numeric.h"
 #include "mapbkrnd/trackleg.h"
 #include "wtedit/records/dailypos.h"
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 #include "wtview/routes.h"
 
 namespace {
@@ -23,9 +23,8 @@ int PlotStorms(Viewer& viewer) {
   viewer.storms.clear();
   std::vector<std::string> files = ListStormFiles(viewer.config.dataDirectory);
   if (files.size() > static_cast<size_t>(kMaxStormFiles)) files.resize(kMaxStormFiles);
-  SetChartWindow(chart, layout);
   for (size_t s = 0; s < files.size(); ++s) {
-    if (!FileExists(files[s])) continue;
+    if (!dev::FileExists(files[s])) continue;
     StormEntry entry;
     entry.fileNumber = static_cast<int>(s) + 1;
     LoadStormTrack(files[s], entry.track);
@@ -68,14 +67,22 @@ int PlotStorms(Viewer& viewer) {
 }
 
 std::vector<LatLon> DailyProjection(const ShipTrack& track, const DailyPosition& report,
-                                    float crossesDateline) {
+                                    float crossesDateline,
+                                    const std::array<int16_t, 12>& monthDays) {
   std::vector<LatLon> path;
   const int count = track.pointCount;
+  if (count < 2) return path;
   // The leg the report lies on: the first point later than the report
-  // whose predecessor is not.
+  // whose predecessor is not. Times are hours after the departure, so a
+  // voyage over the New Year keeps its order (a DTG has no year).
+  const std::string& departure = track.points[0].dtg;
+  const float reportHours = HoursBetween(departure, report.dtg, monthDays);
+  auto later = [&](int k) {
+    return HoursBetween(departure, track.points[k].dtg, monthDays) > reportHours;
+  };
   int target = 0;  // 0-based index of the leg's end point
   for (int k = 1; k < count && target == 0; ++k)
-    if (track.points[k].dtg > report.dtg && !(track.points[k - 1].dtg > report.dtg)) target = k;
+    if (later(k) && !later(k - 1)) target = k;
   if (target == 0) return path;
 
   LatLon cur{report.latitude, report.longitude};
@@ -116,19 +123,18 @@ void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float r
   const ChartState& chart = viewer.map.chart;
   const std::string& dir = viewer.config.dataDirectory;
   const std::string daily = DailyFileName(dir);
-  if (!FileExists(daily) || dev::FileLength(daily) < 5) return;
+  if (!dev::FileExists(daily) || dev::FileLength(daily) < 5) return;
   std::vector<DailyPosition> records;
   LoadDailyPositions(dir, records);
   const int drawColour = colour != 0 ? 14 : 0;
   const bool shift = chart.crossesDateline != 0;
-  SetChartWindow(chart, viewer.layout);
 
   first = std::max(first, 1);
   last = std::min<int>(last, static_cast<int>(viewer.ships.size()));
   for (int i = first; i <= last; ++i) {
     const SelectedShip& ship = viewer.ships[i - 1];
     const DailyPosition* report = FindDailyPosition(records, ship.shipName);
-    if (!report || !FileExists(dir + ship.fileName)) continue;
+    if (!report || !dev::FileExists(dir + ship.fileName)) continue;
     ShipTrack track;
     LoadShipTrack(dir + ship.fileName, track);
     const int count = track.pointCount;
@@ -136,7 +142,8 @@ void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float r
       for (int k = 0; k < count; ++k)
         if (track.points[k].longitude < 0) track.points[k].longitude += 360;
 
-    std::vector<LatLon> path = DailyProjection(track, *report, chart.crossesDateline);
+    std::vector<LatLon> path =
+        DailyProjection(track, *report, chart.crossesDateline, viewer.config.monthDays);
     for (size_t k = 0; k + 1 < path.size(); ++k) {
       const LatLon& a = path[k];
       const LatLon& b = path[k + 1];

@@ -2,10 +2,12 @@
 // tracks, and the storm tracks.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "wtedit/records/dailypos.h"
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 #include "wtview/viewer.h"
 
 // For ships first..last (1-based rows): the first report of each ship in
@@ -16,7 +18,8 @@
 // the report lies outside the track's time span. Longitudes of the track
 // must already be shifted for a dateline chart.
 std::vector<LatLon> DailyProjection(const ShipTrack& track, const DailyPosition& report,
-                                    float crossesDateline);
+                                    float crossesDateline,
+                                    const std::array<int16_t, 12>& monthDays);
 
 void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float radius);
 

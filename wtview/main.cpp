@@ -18,19 +18,19 @@ int main(int argc, char** argv) {
 
   Viewer viewer;
   if (!TestAdapter(viewer)) AdapterErrorScreen();
-  viewer.mousePresent = MouseInit() != 0;
+  viewer.mousePresent = dev::MouseInit() != 0;
   ReadConfiguration(viewer);
 
-  dev::ClearTextScreen(static_cast<uint8_t>(TextAttribute(0, 7)));
+  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(0, 7)));
   viewer.config.plotMode = PlotModeFromTail(tail);
-  dev::ClearTextScreen(static_cast<uint8_t>(TextAttribute(0, 7)));
+  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(0, 7)));
   dev::CloseAllFiles();
 
   const int ships = SelectShips(viewer, viewer.config.plotMode);
 
   viewer.classificationIndex = 1;
   dev::SetScreenMode(viewer.layout.screenMode);
-  if (viewer.mousePresent) viewer.mousePresent = MouseInit() != 0;
+  if (viewer.mousePresent) viewer.mousePresent = dev::MouseInit() != 0;
   ChartExtent e = ComputeChartExtent(viewer);
   SetChartRegion(viewer.map.chart, viewer.layout, e.north, e.east, e.south, e.west, 0);
   viewer.map.chart.referenceLongitude = viewer.config.referenceLongitude;

@@ -11,7 +11,7 @@
 #include "mapbkrnd/trackleg.h"
 #include "ui/ptext.h"
 #include "wtview/layers.h"
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 #include "wtview/startup.h"
 
 namespace {
@@ -136,7 +136,6 @@ void PlotLeg(Viewer& viewer, int legIndex, const LegEnds& leg, const std::string
   int day = Digits2(leg.dtg1, 2);
   float hour = Digits2(leg.dtg1, 4) + Digits2(leg.dtg1, 6) / 60.0f;
   const int systemMonth = dev::Now().month;
-  bool monthFlag = month == systemMonth;
   const std::string referenceTime = ReferenceTime(viewer, productTime);
 
   const CourseDistance cd = greatCircle
@@ -180,10 +179,9 @@ void PlotLeg(Viewer& viewer, int legIndex, const LegEnds& leg, const std::string
     std::string label =
         NextReportTime(labelHour, day, month, monthChanged, config.monthDays, config.synopticHour1,
                        config.synopticHour2);
-    if (style == kPlotDrPoints) {
-      int expected = monthChanged ? systemMonth % 12 + 1 : systemMonth;
-      monthFlag = month == expected;
-    }
+    // The reference is a day of the system month: the DR point's own month
+    // decides, also on a leg that began in the month before.
+    const bool monthFlag = month == systemMonth;
     MarkReportPoint(viewer, legIndex, nextLat, nextLon, course, label, labels, monthFlag,
                     referenceTime);
     curLat = nextLat, curLon = nextLon;
@@ -208,7 +206,7 @@ void PlotShips(Viewer& viewer, int16_t plotMode, int first, int last, int colour
     SelectedShip& ship = viewer.ships[i - 1];
     ship.totalDistance = 0;
     viewer.shipAtReference.legIndex = 0;
-    if (!FileExists(dir + ship.fileName)) continue;
+    if (!dev::FileExists(dir + ship.fileName)) continue;
     ShipTrack track;
     LoadShipTrack(dir + ship.fileName, track);
     if (viewer.map.chart.crossesDateline != 0)
@@ -247,7 +245,6 @@ void DrawRouteTitle(const Viewer& viewer, bool printLayout) {
   const int fromX = 10 + 7 * static_cast<int>(line1.find("from"));
   const int departX = 10 + 7 * static_cast<int>(line1.find("depart"));
   const std::string to = DestinationText(ship);
-  gfx::ResetViewport();
   if (printLayout) {
     DrawText(line1, 10, 28, 9, 2, 0, 7, 0);
     DrawText(to + " arrive " + ship.arrivalDtg, fromX, 37, 9, 2, 0, 7, 0);
@@ -256,5 +253,4 @@ void DrawRouteTitle(const Viewer& viewer, bool printLayout) {
     DrawText(to, fromX, 27, 9, 2, 0, 7, 0);
     DrawText("arrive " + ship.arrivalDtg, departX, 27, 9, 2, 0, 7, 0);
   }
-  SetChartWindow(viewer.map.chart, viewer.layout);
 }

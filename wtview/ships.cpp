@@ -9,16 +9,10 @@
 #include "devices/video.h"
 #include "mapbkrnd/names.h"
 #include "ui/tagwind.h"
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 #include "wtview/startup.h"
 
 namespace {
-
-std::string Fit(const std::string& s, size_t width) {
-  std::string out = s.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
 
 // The place of the file's last line: the text before its first comma.
 // A track of one point arrives where it departs; a last line without a
@@ -67,21 +61,17 @@ bool ReadListEntry(const std::string& dataDirectory, const std::string& fileName
 }
 
 [[noreturn]] void NothingToShow(const std::string& first, const std::string& second) {
-  const int attr = TextAttribute(7, 0);
+  const int attr = dev::TextAttribute(7, 0);
   dev::ClearTextScreen();
-  PrintTextAt(first, 10, 30, attr);
-  if (!second.empty()) PrintTextAt(second, 12, 30, attr);
-  PrintTextAt("Press any key to continue ...", 18, 45, attr);
+  dev::PrintTextAt(first, 10, 30, attr);
+  if (!second.empty()) dev::PrintTextAt(second, 12, 30, attr);
+  dev::PrintTextAt("Press any key to continue ...", 18, 45, attr);
   WaitForKeyOrPress();
   dev::ClearTextScreen();
   dev::EndProgram(0);
 }
 
 }  // namespace
-
-std::string ShipListLine(const std::string& shipName, const std::string& departurePlace) {
-  return "  " + Fit(shipName, 30) + " " + Fit(departurePlace, 20);
-}
 
 std::vector<ShipListEntry> ListShipFiles(const std::string& dataDirectory,
                                          std::vector<std::string>& skipped) {
@@ -99,7 +89,7 @@ std::vector<ShipListEntry> ListShipFiles(const std::string& dataDirectory,
 
 int SelectShips(Viewer& viewer, int16_t plotMode) {
   const std::string& dir = viewer.config.dataDirectory;
-  if (plotMode == 3 && !FileExists(dir + "daily.dat"))
+  if (plotMode == 3 && !dev::FileExists(dir + "daily.dat"))
     NothingToShow("There are no daily files on " + dir, "");
 
   std::vector<std::string> skipped;
@@ -115,11 +105,8 @@ int SelectShips(Viewer& viewer, int16_t plotMode) {
   }
   SortNames(lines, order, static_cast<int>(lines.size()));
   lines.push_back("  EXIT" + std::string(46, ' '));
-  if (!skipped.empty()) {
-    std::string note = "Not listed: " + skipped.front();
-    if (skipped.size() > 1) note += " (and " + std::to_string(skipped.size() - 1) + " more)";
-    PrintTextAt(note.substr(0, 80), 2, 1, TextAttribute(14, 0));
-  }
+  if (!skipped.empty())
+    dev::PrintTextAt(SkippedNote(skipped).substr(0, 80), 2, 1, dev::TextAttribute(14, 0));
 
   const int count = static_cast<int>(lines.size());
   std::vector<int16_t> tags(count, 0);
@@ -154,7 +141,7 @@ ChartExtent ComputeChartExtent(Viewer& viewer) {
   for (const SelectedShip& ship : viewer.ships) {
     if (decided) break;
     ShipTrack track;
-    if (!FileExists(dir + ship.fileName)) continue;
+    if (!dev::FileExists(dir + ship.fileName)) continue;
     LoadShipTrack(dir + ship.fileName, track);
     if (track.pointCount < 1) continue;
     const int s = track.points[0].longitude < 0 ? -1 : 1;
@@ -174,7 +161,7 @@ ChartExtent ComputeChartExtent(Viewer& viewer) {
 
   float largest = -360, smallest = 360;
   for (SelectedShip& ship : viewer.ships) {
-    if (!FileExists(dir + ship.fileName)) continue;
+    if (!dev::FileExists(dir + ship.fileName)) continue;
     ShipTrack track;
     LoadShipTrack(dir + ship.fileName, track);
     if (track.pointCount < 1) continue;

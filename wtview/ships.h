@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "wtedit/records/shiplist.h"
 #include "wtview/viewer.h"
 
 // A ship of the list: its line in the tag window and what the table needs.
@@ -18,10 +19,6 @@ struct ShipListEntry {
 // to skipped.
 std::vector<ShipListEntry> ListShipFiles(const std::string& dataDirectory,
                                          std::vector<std::string>& skipped);
-
-// The list line of a ship: two blanks, the name in 30, a blank, the
-// departure place in 20.
-std::string ShipListLine(const std::string& shipName, const std::string& departurePlace);
 
 // The selection screen. Fills viewer.ships and returns their number; ends
 // the program when there is nothing to show or nothing was chosen.

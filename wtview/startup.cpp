@@ -14,6 +14,8 @@
 #include "ui/ptext.h"
 #include "ui/tagwind.h"
 #include "wtcolor/colorfile.h"
+#include "wtedit/records/config.h"
+#include "wtview/wt_plots/wxfiles/maptext.h"
 
 namespace {
 
@@ -24,25 +26,17 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
-// The first field of a configuration file, "" when the file is missing.
-bool FirstField(const char* name, std::string& field) {
-  std::string text;
-  if (!FileExists(name) || !dev::ReadWholeFile(name, text)) return false;
-  field = dev::FieldReader(text).Text();
-  return true;
-}
-
 }  // namespace
 
 bool TestAdapter(Viewer& viewer) {
-  bool isVga = VgaPresent() != 0;
+  bool isVga = dev::VgaPresent() != 0;
   if (!isVga) {
     int16_t monitor = 0, memoryKB = 0;
-    EgaInfo(monitor, memoryKB);
+    dev::EgaInfo(monitor, memoryKB);
     if (monitor == 0) return false;
   }
   viewer.layout = isVga ? VgaLayout() : EgaLayout();
-  SetClipRect(640, 0, viewer.layout.screenBottom, 0);
+  dev::SetClipRect(640, 0, viewer.layout.screenBottom, 0);
   dev::ClearTextScreen();
   return true;
 }
@@ -51,22 +45,21 @@ void AdapterErrorScreen() {
   int opening = 0, shadow = 0;
   TextBox(18, 20, 20, 64, 2, 7, 4, opening, shadow);
   dev::Beep();
-  int attr = TextAttribute(7, 4);
-  PrintTextAt("Test indicates that your system does not", 18, 21, attr);
-  PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
-  PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
-  PrintTextAt("Press any key to exit..", 23, 35, TextAttribute(0, 7));
-  keys::WaitForKey();
+  int attr = dev::TextAttribute(7, 4);
+  dev::PrintTextAt("Test indicates that your system does not", 18, 21, attr);
+  dev::PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
+  dev::PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
+  dev::PrintTextAt("Press any key to exit..", 23, 35, dev::TextAttribute(0, 7));
+  WaitForKey();
   dev::ClearTextScreen();
   dev::EndProgram(0);
 }
 
 void ReadHours(ViewerConfig& config) {
-  std::string text;
-  if (!FileExists("hours.dat") || !dev::ReadWholeFile("HOURS.DAT", text)) return;
-  dev::FieldReader in(text);
-  config.synopticHour1 = in.Text();
-  config.synopticHour2 = in.Text();
+  HoursFile hours;
+  if (!ReadHoursFile(hours)) return;
+  config.synopticHour1 = hours.synopticHour1;
+  config.synopticHour2 = hours.synopticHour2;
 }
 
 void ReadPaletteTable(ViewerConfig& config, bool isVga) {
@@ -74,7 +67,7 @@ void ReadPaletteTable(ViewerConfig& config, bool isVga) {
     // Without the operator's file the adapter's chart colours are used
     // rather than an all-black screen.
     VgaColours colours = kDefaultVgaColours;
-    if (FileExists(kVgaColourFile)) {
+    if (dev::FileExists(kVgaColourFile)) {
       colours = VgaColours{};
       ReadVgaColours(kVgaColourFile, colours);
     }
@@ -82,7 +75,7 @@ void ReadPaletteTable(ViewerConfig& config, bool isVga) {
   } else {
     EgaColours colours;
     for (int i = 0; i < 16; ++i) colours[i] = i;
-    if (FileExists(kEgaColourFile)) {
+    if (dev::FileExists(kEgaColourFile)) {
       colours = EgaColours{};
       ReadEgaColours(kEgaColourFile, colours);
     }
@@ -91,12 +84,12 @@ void ReadPaletteTable(ViewerConfig& config, bool isVga) {
 }
 
 void AdjustMonthDays(ViewerConfig& config, int year) {
-  config.monthDays[1] = (year % 100) % 4 == 0 ? 29 : 28;
+  config.monthDays = MonthDaysOfYear(year);
 }
 
 bool ReadDataPath(ViewerConfig& config) {
   std::string dir;
-  if (!FirstField("dpath.dat", dir)) return false;
+  if (!ReadDataPathFile(dir)) return false;
   config.dataDirectory = dir;
   if (dir == "A:" || dir == "B:") return true;
   if (!dir.empty() && dir.back() != '\\') config.dataDirectory += '\\';
@@ -105,24 +98,19 @@ bool ReadDataPath(ViewerConfig& config) {
 
 void ReadKivarPath(ViewerConfig& config) {
   std::string dir;
-  if (!FirstField("kivar.pth", dir)) return;
+  if (!ReadKivarPathFile(dir)) return;
   config.kivarDirectory = dir;
   std::string text;
-  std::string maptxt = dir + "maptxt.dat";
-  if (!FileExists(maptxt) || !dev::ReadWholeFile(maptxt, text)) return;
+  if (!ReadMapTextFile(dir, text)) return;
   config.weatherAvailable = true;
-  dev::FieldReader in(text);
-  std::string line;
-  for (int i = 0; i < 6; ++i) line = in.AtEnd() ? std::string() : in.Line();
-  config.referenceLongitude =
-      line.size() >= 20 ? static_cast<float>(num::ValText(line.substr(19)) / 10) : 0.0f;
+  config.referenceLongitude = ParseMapText(text).referenceLongitude;
 }
 
 void DiskPrompt(const std::string& dataDirectory) {
   dev::ClearTextScreen();
-  PrintTextAt("Insert ship file disk in drive " + dataDirectory.substr(0, 1), 12, 20,
-              TextAttribute(7, 0));
-  PrintTextAt("Press any key to continue..", 20, 35, TextAttribute(7, 0));
+  dev::PrintTextAt("Insert ship file disk in drive " + dataDirectory.substr(0, 1), 12, 20,
+              dev::TextAttribute(7, 0));
+  dev::PrintTextAt("Press any key to continue..", 20, 35, dev::TextAttribute(7, 0));
   WaitForKeyOrPress();
 }
 
@@ -131,7 +119,7 @@ void WaitForKeyOrPress() {
     if (!dev::InKey().empty()) return;
     dev::WaitForInput(1000);
     int16_t buttons = 0, x = 0, y = 0, events = 0;
-    MousePoll(buttons, x, y, events);
+    dev::MousePoll(buttons, x, y, events);
     if (events != 0) return;
   }
 }

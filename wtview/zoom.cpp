@@ -15,6 +15,7 @@
 namespace {
 
 void ClearArea(const Viewer& v, int x1, int y1, int x2, int y2) {
+  gfx::StateGuard guard;
   gfx::ResetViewport();
   gfx::FillBox(x1, y1, x2, y2, v.layout.panelColour);
 }
@@ -34,7 +35,6 @@ void Zoom(Viewer& v) {
   c.exactRegion = -1;
   ClearArea(v, 10, l.screenBottom - 27, 630, l.screenBottom - 1);
   ClearArea(v, 536, l.chartTop - 23, 638, l.screenBottom - 1);
-  SetChartWindow(v.map.chart, l);
   if (!c.zoomImageSaved) {
     SaveImage(v, ".zom");
     c.zoomImageSaved = true;
@@ -52,7 +52,6 @@ void Zoom(Viewer& v) {
     DrawCoastlines(v.map);
     // The date and the classification banner belong on every chart.
     DrawTitleLine(v);
-    SetChartWindow(v.map.chart, l);
     SaveImage(v, ".zom");
     c.backgroundFile = ".zom";
     c.redrawPending = true;
@@ -68,8 +67,11 @@ void Zoom(Viewer& v) {
 void Restore(Viewer& v) {
   CommandState& c = v.cmd;
   if (c.zoomStatus == 0) return;
-  gfx::ResetViewport();
-  gfx::ClearViewport(0);
+  {
+    gfx::StateGuard guard;
+    gfx::ResetViewport();
+    gfx::ClearViewport(0);
+  }
   c.zoomImageSaved = false;
   c.zoomStatus = 0;
   c.zoomed = false;
@@ -97,8 +99,8 @@ void Identify(Viewer& v) {
   const int n = static_cast<int>(v.ships.size());
   if (n <= 1) return;
   ClearArea(v, 10, sb - 27, 630, sb - 1);
-  MouseSetRange(290, 75, sb - 11, sb - 32);
-  MouseSetPosition(95, sb - 24);
+  dev::MouseSetRange(290, 75, sb - 11, sb - 32);
+  dev::MouseSetPosition(95, sb - 24);
   DrawButton("&NEXT", 50, sb - 39, 70, 12, 8, 0, 7, 5, -1, 0);
   DrawButton("&DONE", 130, sb - 39, 70, 12, 8, 0, 7, 5, -1, 0);
 
@@ -106,21 +108,20 @@ void Identify(Viewer& v) {
     const SelectedShip& ship = v.ships[i - 1];
     const std::string line = IdentifyLine(ship);
     const int x = std::max(1, num::RoundEven(320 - 3.5 * static_cast<double>(line.size())));
-    gfx::ResetViewport();
     DrawText(line, x, sb - 11, 9, 2, 0, 7, 0);
     DrawText(DestinationText(ship),
              x + 7 * static_cast<int>(line.find("from")), sb - 1, 9, 2, 0, 7, 0);
     DrawText("arrive " + ship.arrivalDtg, x + 7 * static_cast<int>(line.find("depart")), sb - 1, 9,
              2, 0, 7, 0);
 
-    MouseShow();
+    dev::MouseShow();
     std::string key;
     bool drawn = true;  // the track is in colour 13 now
     for (;;) {
       key = dev::InKey();
       if (!key.empty()) break;
       int16_t buttons = 0, px = 0, py = 0, events = 0;
-      MousePoll(buttons, px, py, events);
+      dev::MousePoll(buttons, px, py, events);
       if (events == 2 && py > 306 && 50 < px && px < 130) {
         key = "N";
         break;
@@ -131,21 +132,17 @@ void Identify(Viewer& v) {
       }
       // The track blinks while the operator looks: one change per wait, so
       // that every key is seen as soon as it comes.
-      SetChartWindow(v.map.chart, l);
       PlotShips(v, v.config.plotMode, i, i, drawn ? 0 : 13, kPlotNormal, v.productTime);
       drawn = !drawn;
       dev::Idle(150);
     }
     if (!drawn) {
-      SetChartWindow(v.map.chart, l);
       PlotShips(v, v.config.plotMode, i, i, 13, kPlotNormal, v.productTime);
     }
-    MouseHide();
+    dev::MouseHide();
     ClearArea(v, 1, sb - 18, 638, sb - 1);
-    SetChartWindow(v.map.chart, l);
     const char last = key.back();
     if (last == 27 || last == 'D' || last == 'd') break;
   }
   ClearArea(v, 10, sb - 43, 290, sb - 1);
-  SetChartWindow(v.map.chart, l);
 }

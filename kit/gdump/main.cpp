@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <string>
 
-#include "gdump/output.h"
-#include "gdump/page.h"
-#include "gdump/printerkit.h"
-#include "gdump/screen.h"
-#include "gdump/settings.h"
+#include "kit/gdump/output.h"
+#include "kit/gdump/page.h"
+#include "kit/gdump/printerkit.h"
+#include "kit/gdump/screen.h"
+#include "kit/gdump/settings.h"
 
 namespace {
 

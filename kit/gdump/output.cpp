@@ -1,4 +1,4 @@
-#include "gdump/output.h"
+#include "kit/gdump/output.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "gdump/printerkit.h"
+#include "kit/gdump/printerkit.h"
 
 extern char** environ;
 

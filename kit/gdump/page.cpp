@@ -1,4 +1,4 @@
-#include "gdump/page.h"
+#include "kit/gdump/page.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "gdump/screen.h"
-#include "gdump/settings.h"
+#include "kit/gdump/screen.h"
+#include "kit/gdump/settings.h"
 
 namespace gdump {
 

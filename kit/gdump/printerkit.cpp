@@ -1,8 +1,8 @@
-#include "gdump/printerkit.h"
+#include "kit/gdump/printerkit.h"
 
 #include <strings.h>
 
-#include "gdump/settings.h"
+#include "kit/gdump/settings.h"
 
 namespace gdump {
 namespace {

@@ -1,4 +1,4 @@
-#include "gdump/screen.h"
+#include "kit/gdump/screen.h"
 
 #include <cerrno>
 #include <cstdio>

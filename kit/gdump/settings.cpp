@@ -1,8 +1,8 @@
-#include "gdump/settings.h"
+#include "kit/gdump/settings.h"
 
 #include <cctype>
 
-#include "gdump/printerkit.h"
+#include "kit/gdump/printerkit.h"
 
 namespace gdump {
 namespace {

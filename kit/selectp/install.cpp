@@ -1,8 +1,8 @@
-#include "selectp/install.h"
+#include "kit/selectp/install.h"
 
 #include "devices/files.h"
-#include "gdump/printerkit.h"
-#include "gdump/settings.h"
+#include "kit/gdump/printerkit.h"
+#include "kit/gdump/settings.h"
 
 namespace selectp {
 namespace {

@@ -13,10 +13,10 @@
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/video.h"
-#include "gdump/printerkit.h"
-#include "gdump/settings.h"
-#include "selectp/install.h"
-#include "selectp/printers.h"
+#include "kit/gdump/printerkit.h"
+#include "kit/gdump/settings.h"
+#include "kit/selectp/install.h"
+#include "kit/selectp/printers.h"
 #include "ui/keys.h"
 #include "ui/tagwind.h"
 
@@ -35,11 +35,11 @@ constexpr const char* kUsage =
 
 constexpr int kMostRows = 12;
 
-int ScreenAttribute() { return TextAttribute(0, 7); }
+int ScreenAttribute() { return dev::TextAttribute(0, 7); }
 
 void Centred(const std::string& text, int row) {
   std::string t = text.substr(0, 80);
-  PrintTextAt(t, row, 41 - static_cast<int>(t.size() + 1) / 2, ScreenAttribute());
+  dev::PrintTextAt(t, row, 41 - static_cast<int>(t.size() + 1) / 2, ScreenAttribute());
 }
 
 std::string ReadSmall(const std::string& name, int32_t limit) {
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
 
   dev::ClearTextScreen(static_cast<uint8_t>(ScreenAttribute()));
   Centred("PRINTER INSTALLATION", 2);
-  Centred("Installed now: " + (installed.empty() ? std::string("none") : installed) + "   Port: " +
-              portName,
+  Centred("Installed now: " + (installed.empty() ? std::string("none") : installed) +
+              "   Port: " + portName,
           4);
   std::string note = choices.note;
   if (choices.leftOut > 0)
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     dev::ClearTextScreen(static_cast<uint8_t>(ScreenAttribute()));
     Centred(error, 12);
     Centred("Press any key to continue ...", 18);
-    keys::WaitForKey();
+    WaitForKey();
     dev::EndProgram(1, error);
   }
   std::printf("selectp: %s installed on %s (%s, %s)\n", name.c_str(), portName.c_str(),

@@ -1,4 +1,4 @@
-#include "selectp/printers.h"
+#include "kit/selectp/printers.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "gdump/output.h"
-#include "gdump/printerkit.h"
+#include "kit/gdump/output.h"
+#include "kit/gdump/printerkit.h"
 
 extern char** environ;
 
@@ -53,11 +53,13 @@ bool RunLpstat(const std::string& lpstat, std::string& out, std::string& why) {
     why = "cannot run lpstat";
     return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLpstatTimeoutMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kLpstatTimeoutMs);
   bool timedOut = false;
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now()).count();
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0) {
       timedOut = true;
       break;

@@ -48,30 +48,30 @@
 #include <string>
 #include <vector>
 
-#include "topojson.h"
+#include "kit/wtbank/topojson.h"
 
 namespace wtbank {
 
 struct CoastIndexRecord {
-    int32_t firstPoint = 0;  // 1-based number of the segment's first point
-    int16_t maxLat = 0;
-    int16_t maxLon = 0;
-    int16_t minLat = 0;
-    int16_t minLon = 0;
+  int32_t firstPoint = 0;  // 1-based number of the segment's first point
+  int16_t maxLat = 0;
+  int16_t maxLon = 0;
+  int16_t minLat = 0;
+  int16_t minLon = 0;
 };
 
 struct CoastPoint {
-    int16_t lat = 0;  // minutes, north positive
-    int16_t lon = 0;  // minutes, east positive, -10800..10800
+  int16_t lat = 0;  // minutes, north positive
+  int16_t lon = 0;  // minutes, east positive, -10800..10800
 };
 
 inline bool operator==(CoastPoint a, CoastPoint b) { return a.lat == b.lat && a.lon == b.lon; }
 
 struct CoastBank {
-    std::vector<CoastIndexRecord> records;  // the segments, then the terminator
-    std::vector<CoastPoint> points;
-    size_t segmentCount() const { return records.empty() ? 0 : records.size() - 1; }
-    size_t longestSegment() const;  // points of the longest segment
+  std::vector<CoastIndexRecord> records;  // the segments, then the terminator
+  std::vector<CoastPoint> points;
+  size_t SegmentCount() const { return records.empty() ? 0 : records.size() - 1; }
+  size_t LongestSegment() const;  // points of the longest segment
 };
 
 constexpr int kIndexRecordBytes = 12;
@@ -81,13 +81,13 @@ constexpr int kSegmentPointsLimit = 16383;  // a segment is read in one 16-bit b
 constexpr int kDefaultSegmentPoints = 256;
 
 struct BankOptions {
-    int maxSegmentPoints = kDefaultSegmentPoints;  // clamped to 2..kSegmentPointsLimit
+  int maxSegmentPoints = kDefaultSegmentPoints;  // clamped to 2..kSegmentPointsLimit
 };
 
 // Where the outlines were cut, found from the data themselves.
 struct OutlineCuts {
-    bool southCut = false;   // the data end in a straight cut south of 60S
-    double southCutLat = 0;  // its latitude, degrees
+  bool southCut = false;   // the data end in a straight cut south of 60S
+  double southCutLat = 0;  // its latitude, degrees
 };
 
 OutlineCuts FindOutlineCuts(const std::vector<GeoLine>& lines);
@@ -102,12 +102,12 @@ std::vector<uint8_t> EncodePoints(const CoastBank& bank);
 
 // Reads the object objectName of a TopoJSON file and builds its bank;
 // errors name the file.
-bool BuildCoastBankFromFile(const std::string& path, const std::string& objectName, const BankOptions& options,
-                            CoastBank& bank, std::string& error);
+bool BuildCoastBankFromFile(const std::string& path, const std::string& objectName,
+                            const BankOptions& options, CoastBank& bank, std::string& error);
 
 // Writes both files, each through a temporary beside it that is renamed over
 // the old file, so a failed run leaves the previous file intact.
-bool WriteCoastBank(const CoastBank& bank, const std::string& indexPath, const std::string& pointPath,
-                    std::string& error);
+bool WriteCoastBank(const CoastBank& bank, const std::string& indexPath,
+                    const std::string& pointPath, std::string& error);
 
 }  // namespace wtbank

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/run.h"
+#include "support/run.h"
 
 namespace {
 

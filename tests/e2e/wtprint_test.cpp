@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/run.h"
+#include "support/run.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ const char kDemoLine1[] = "1000 1000 1 1 1";
 
 std::string Record(const std::string& name) { return name + std::string(24 - name.size(), ' '); }
 
-void Settings(const TempDir& dir, const std::string& printerDat = std::string(kDemoLine1) + "\r\nkit line 2\r\n") {
+void Settings(const TempDir& dir,
+              const std::string& printerDat = std::string(kDemoLine1) + "\r\nkit line 2\r\n") {
   dir.Write("printer.dat", printerDat);
   dir.Write("appl.pdt", Record("PDF FILE"));
 }
@@ -78,9 +79,9 @@ TEST(Wtprint, ChangedParametersAreSavedOnlyOnAnUpperCaseY) {
     TempDir dir(false);
     Settings(dir);
     // Orientation to PORTRAIT, vertical scale 1000 to 1100, Enter; Exit.
-    std::string script = Choose(2) + "key RIGHT\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey RIGHT\n" +
-                         "snap params\nkey ENTER\nsnap back\nkey ESC\nsnap question\ntype " +
-                         c.answer + "\n";
+    std::string script =
+        Choose(2) + "key RIGHT\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey RIGHT\n" +
+        "snap params\nkey ENTER\nsnap back\nkey ESC\nsnap question\ntype " + c.answer + "\n";
     RunResult r = RunProgram(dir, "wtprint", script);
     ASSERT_EQ(r.status, 0) << r.err;
     auto params = ReadCells((dir.path() / "params.txt").string());
@@ -95,7 +96,8 @@ TEST(Wtprint, ChangedParametersAreSavedOnlyOnAnUpperCaseY) {
       EXPECT_EQ(dir.Read("printer.dat"), "1000 1100 0 1 1\r\nkit line 2\r\n");
       EXPECT_EQ(dir.Read("printer.bak"), std::string(kDemoLine1) + "\r\nkit line 2\r\n");
     } else {
-      EXPECT_EQ(dir.Read("printer.dat"), std::string(kDemoLine1) + "\r\nkit line 2\r\n") << c.answer;
+      EXPECT_EQ(dir.Read("printer.dat"), std::string(kDemoLine1) + "\r\nkit line 2\r\n")
+          << c.answer;
       EXPECT_FALSE(fs::exists(dir.path() / "printer.bak")) << c.answer;
     }
   }
@@ -160,7 +162,8 @@ TEST(Wtprint, InstallPrinterRunsSelectpThenTheParameters) {
 TEST(Wtprint, EscInSelectpChangesNothing) {
   TempDir dir(false);
   Settings(dir);
-  RunResult r = RunProgram(dir, "wtprint", Choose(1) + "key ESC\nsnap params\nkey ESC\nkey ESC\ntype N\n");
+  RunResult r =
+      RunProgram(dir, "wtprint", Choose(1) + "key ESC\nsnap params\nkey ESC\nkey ESC\ntype N\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("appl.pdt"), Record("PDF FILE"));
   EXPECT_FALSE(fs::exists(dir.path() / "portmap.pdt"));
@@ -176,9 +179,10 @@ TEST(Wtprint, TestPrintThroughAStandInGdump) {
                    "printf '3\\r\\nPRINTER OFF LINE\\r\\n' > pstatus.dat\n");
   // Change the orientation, then TEST Printer: the save question comes
   // first; Y saves, so gdump prints with the new settings.
-  std::string script = Choose(2) + "key RIGHT\nkey ENTER\n" + Choose(3) + "snap question\ntype Y\n" +
-                       "snap page\nkey ENTER\nsnap menu\nkey ESC\n";
-  RunResult r = RunProgram(dir, "wtprint", script, {{"WT_PROGRAMS", (dir.path() / "bin").string()}});
+  std::string script = Choose(2) + "key RIGHT\nkey ENTER\n" + Choose(3) +
+                       "snap question\ntype Y\n" + "snap page\nkey ENTER\nsnap menu\nkey ESC\n";
+  RunResult r =
+      RunProgram(dir, "wtprint", script, {{"WT_PROGRAMS", (dir.path() / "bin").string()}});
   ASSERT_EQ(r.status, 0) << r.err;
   auto question = ReadCells((dir.path() / "question.txt").string());
   EXPECT_EQ(CellText(question, 12, 25, 37), "Save the changes for the test (Y/N) ?");
@@ -187,7 +191,8 @@ TEST(Wtprint, TestPrintThroughAStandInGdump) {
   std::string screen = dir.Read("screen.copy");
   ASSERT_GE(screen.size(), 16u);
   EXPECT_EQ(screen.substr(0, 10), "WTSCREEN1\n");
-  EXPECT_EQ(static_cast<unsigned char>(screen[14]) | static_cast<unsigned char>(screen[15]) << 8, 12);
+  EXPECT_EQ(static_cast<unsigned char>(screen[14]) | static_cast<unsigned char>(screen[15]) << 8,
+            12);
   // The page is on the screen until a key; then the menu is back, and the
   // saved changes ask nothing at Exit.
   EXPECT_TRUE(fs::exists(dir.path() / "page.png"));

@@ -5,9 +5,9 @@
 #include <array>
 #include <climits>
 
-#include "../support/bank.h"
-#include "../support/run.h"
-#include "../support/tracks.h"
+#include "support/bank.h"
+#include "support/run.h"
+#include "support/tracks.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Storms, the CPA list and daily positions from the display panel.
 #include <gtest/gtest.h>
 
-#include "../support/bank.h"
-#include "../support/palette.h"
-#include "../support/run.h"
-#include "../support/tracks.h"
+#include "support/bank.h"
+#include "support/palette.h"
+#include "support/run.h"
+#include "support/tracks.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <climits>
 
-#include "../support/bank.h"
-#include "../support/palette.h"
-#include "../support/run.h"
-#include "../support/tracks.h"
+#include "support/bank.h"
+#include "support/palette.h"
+#include "support/run.h"
+#include "support/tracks.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Zoom, restore, identify and printing, driven headless.
 #include <gtest/gtest.h>
 
-#include "../support/bank.h"
-#include "../support/palette.h"
-#include "../support/run.h"
-#include "../support/tracks.h"
+#include "support/bank.h"
+#include "support/palette.h"
+#include "support/run.h"
+#include "support/tracks.h"
 
 namespace {
 

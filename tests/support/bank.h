@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 struct Segment {
   std::vector<std::pair<int, int>> points;  // lat, lon minutes

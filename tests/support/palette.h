@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run.h"
+#include "support/run.h"
 
 inline constexpr int kDistinct[16][3] = {{0, 0, 0},    {63, 0, 0},   {0, 63, 0},   {0, 0, 63},
                               {63, 63, 0},  {63, 0, 63},  {0, 63, 63},  {63, 63, 63},

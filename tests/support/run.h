@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 struct RunResult {
   int status = -1;

@@ -1,6 +1,8 @@
 // The chart window from two corners, the grid labels and the frame.
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/services.h"
@@ -91,16 +93,9 @@ class Frame : public ::testing::Test {
     layout = ega ? EgaLayout() : VgaLayout();
     dev::ResetMachine();
     dev::SetScreenMode(layout.screenMode);
-    SetClipRect(640, 0, layout.screenBottom, 0);
+    dev::SetClipRect(640, 0, layout.screenBottom, 0);
     SetChartRegion(map.chart, layout, lat1, lon1, lat2, lon2, 1);
     DrawChartFrame(map, layout, mode);
-  }
-  int At(int x, int y) { return dev::DrawPixels()[y * dev::ScreenWidth() + x]; }
-  int CountIn(int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) n += At(x, y) == colour;
-    return n;
   }
   ScreenLayout layout;
   MapBackground map;
@@ -121,19 +116,19 @@ TEST_F(Frame, ParallelsAndLabelsWhereTheyBelong) {
   // The 60N line lies on the viewport's top row, dotted; its label's
   // baseline is 5 rows lower, just far enough from the edge to be drawn.
   int top = layout.chartTop;
-  EXPECT_EQ(At(layout.chartLeft, top), 10);
-  EXPECT_EQ(At(layout.chartLeft + 1, top), 14) << "style 0x8888: one on, three off";
-  EXPECT_EQ(At(layout.chartLeft + 4, top), 10);
+  EXPECT_EQ(PixelAt(layout.chartLeft, top), 10);
+  EXPECT_EQ(PixelAt(layout.chartLeft + 1, top), 14) << "style 0x8888: one on, three off";
+  EXPECT_EQ(PixelAt(layout.chartLeft + 4, top), 10);
   int labelX = layout.chartLeft - 32;
-  EXPECT_GT(CountIn(labelX, top - 3, labelX + 24, top + 4, 10), 10);
+  EXPECT_GT(CountColour(labelX, top - 3, labelX + 24, top + 4, 10), 10);
   // 55N: row = viewport row + chartTop + 5; its label sits above that
   // baseline in colour 10 with a colour-14 shadow two pixels lower right.
   int row = static_cast<int>(gfx::ViewRow(55 * 60) + top + 5 + 0.5);
-  EXPECT_GT(CountIn(labelX, row - 8, labelX + 23, row - 1, 10), 10);
-  EXPECT_GT(CountIn(labelX + 2, row - 6, labelX + 25, row + 1, 14), 10);
+  EXPECT_GT(CountColour(labelX, row - 8, labelX + 23, row - 1, 10), 10);
+  EXPECT_GT(CountColour(labelX + 2, row - 6, labelX + 25, row + 1, 14), 10);
   // The panel is filled and the chart inside the bevel is black.
-  EXPECT_EQ(At(2, layout.screenBottom - 2), layout.panelColour);
-  EXPECT_EQ(At(layout.chartLeft + 3, layout.chartTop + 3), 0);
+  EXPECT_EQ(PixelAt(2, layout.screenBottom - 2), layout.panelColour);
+  EXPECT_EQ(PixelAt(layout.chartLeft + 3, layout.chartTop + 3), 0);
 }
 
 TEST_F(Frame, NoLatitudeLabelNearTheBottom) {
@@ -142,21 +137,21 @@ TEST_F(Frame, NoLatitudeLabelNearTheBottom) {
   Draw(false, 59.8f, 0, 0, 60, 0);
   int y = gfx::ScreenY(900);
   ASSERT_LE(y, layout.chartBottom);
-  EXPECT_EQ(At(layout.chartLeft + 4, y), 10);
+  EXPECT_EQ(PixelAt(layout.chartLeft + 4, y), 10);
   int labelX = layout.chartLeft - 32;
-  EXPECT_EQ(CountIn(labelX, layout.chartBottom - 8, labelX + 24, layout.chartBottom + 7, 10), 0);
+  EXPECT_EQ(CountColour(labelX, layout.chartBottom - 8, labelX + 24, layout.chartBottom + 7, 10), 0);
 }
 
 TEST_F(Frame, NoShadowsOnEgaOrInThePrintingLayout) {
   Draw(true, 60, 0, 0, 60, 0);
   int labelX = layout.chartLeft - 32;
   int row = static_cast<int>(gfx::ViewRow(55 * 60) + layout.chartTop + 5 + 0.5);
-  EXPECT_GT(CountIn(labelX, row - 8, labelX + 23, row - 1, 10), 10);
-  EXPECT_EQ(CountIn(labelX, row - 8, labelX + 25, row + 1, 14), 0);
+  EXPECT_GT(CountColour(labelX, row - 8, labelX + 23, row - 1, 10), 10);
+  EXPECT_EQ(CountColour(labelX, row - 8, labelX + 25, row + 1, 14), 0);
   // Printing layout: no panel fill, so the screen outside the chart stays black.
   Draw(false, 60, 0, 0, 60, -1);
-  EXPECT_EQ(At(10, layout.screenBottom - 10), 0);
-  EXPECT_EQ(At(0, 0), layout.panelColour);
+  EXPECT_EQ(PixelAt(10, layout.screenBottom - 10), 0);
+  EXPECT_EQ(PixelAt(0, 0), layout.panelColour);
 }
 
 TEST_F(Frame, MeridianLabelsBelowTheChartWithoutCrowding) {
@@ -164,10 +159,10 @@ TEST_F(Frame, MeridianLabelsBelowTheChartWithoutCrowding) {
   int row = layout.chartBottom + 16;
   // 0W is two characters: x0 = chartLeft - 8, so it would start at
   // chartLeft - 8 + 0, which is not right of x0: not drawn.
-  EXPECT_EQ(CountIn(layout.chartLeft - 8, row - 8, layout.chartLeft + 8, row - 1, 10), 0);
+  EXPECT_EQ(CountColour(layout.chartLeft - 8, row - 8, layout.chartLeft + 8, row - 1, 10), 0);
   // 10E: three characters from chartLeft - 16 + column of 600 minutes.
   int x = static_cast<int>(gfx::ViewColumn(600) + layout.chartLeft - 16 + 0.5);
-  EXPECT_GT(CountIn(x, row - 8, x + 23, row - 1, 10), 10);
+  EXPECT_GT(CountColour(x, row - 8, x + 23, row - 1, 10), 10);
 }
 
 TEST_F(Frame, GridOnlyModeDrawsOverWhatIsThere) {
@@ -178,8 +173,8 @@ TEST_F(Frame, GridOnlyModeDrawsOverWhatIsThere) {
   SetChartRegion(map.chart, layout, 60, 0, 0, 60, 1);
   SetChartWindow(map.chart, layout);
   DrawChartFrame(map, layout, 99);
-  EXPECT_EQ(At(5, 5), 3);
-  EXPECT_EQ(At(layout.chartLeft, layout.chartTop), 15);
+  EXPECT_EQ(PixelAt(5, 5), 3);
+  EXPECT_EQ(PixelAt(layout.chartLeft, layout.chartTop), 15);
 }
 
 TEST_F(Frame, GridDotsEveryDegreeOnSmallCharts) {
@@ -187,8 +182,8 @@ TEST_F(Frame, GridDotsEveryDegreeOnSmallCharts) {
   DrawGridDots(map);
   // 57N 3E is no grid line: a lone dot.
   int x = gfx::ScreenX(3 * 60), y = gfx::ScreenY(57 * 60);
-  EXPECT_EQ(At(x, y), 10);
-  EXPECT_EQ(At(x + 1, y), 0);
+  EXPECT_EQ(PixelAt(x, y), 10);
+  EXPECT_EQ(PixelAt(x + 1, y), 0);
 }
 
 }  // namespace

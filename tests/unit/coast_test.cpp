@@ -1,10 +1,12 @@
 // Finding, reading and drawing the coastline bank, on tiny banks made here.
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <cstdlib>
 
-#include "../support/bank.h"
-#include "../support/tempdir.h"
+#include "support/bank.h"
+#include "support/tempdir.h"
 #include "devices/files.h"
 #include "devices/graphics.h"
 #include "devices/input.h"
@@ -91,7 +93,7 @@ TEST_F(Bank, IndexLengthsWholeShortAndMissing) {
 TEST_F(Bank, SegmentReadsStayInsideTheFile) {
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{1, 2}, {3, 4}, {5, 6}}}});
   int16_t h = 0, err = 0;
-  FileOpen("MWDB.ALL", 0, 0, h, err);
+  dev::FileOpen("MWDB.ALL", 0, 0, h, err);
   ASSERT_EQ(err, 0);
   std::vector<CoastPoint> pts;
   ASSERT_TRUE(ReadCoastSegment(h, 2, 3, pts));
@@ -102,7 +104,7 @@ TEST_F(Bank, SegmentReadsStayInsideTheFile) {
   EXPECT_FALSE(ReadCoastSegment(h, 0, 2, pts)) << "before the first point";
   EXPECT_FALSE(ReadCoastSegment(h, 2, 9, pts)) << "past the end";
   EXPECT_FALSE(ReadCoastSegment(h, 2000000000, 2100000000, pts)) << "far past the end";
-  FileClose(h);
+  dev::FileClose(h);
 }
 
 class Drawing : public Bank {
@@ -114,7 +116,7 @@ class Drawing : public Bank {
     SetChartWindow(map.chart, layout);
   }
   int At(double lonMin, double latMin) {
-    return dev::DrawPixels()[gfx::ScreenY(latMin) * 640 + gfx::ScreenX(lonMin)];
+    return PixelAt(gfx::ScreenX(lonMin), gfx::ScreenY(latMin));
   }
   bool Draw() { return DrawCoastBank(map, {"INDEX.WDB", "MWDB.ALL"}); }
   ScreenLayout layout;

@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "../support/tempdir.h"
-#include "../support/tracks.h"
+#include "support/tempdir.h"
+#include "support/tracks.h"
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/services.h"
@@ -45,7 +45,7 @@ class Cpa : public ::testing::Test {
     v = Viewer{};
     v.layout = VgaLayout();
     dev::SetScreenMode(12);
-    SetClipRect(640, 0, 479, 0);
+    dev::SetClipRect(640, 0, 479, 0);
     SetChartRegion(v.map.chart, v.layout, north, west, south, east, 0);
     SetChartWindow(v.map.chart, v.layout);
   }

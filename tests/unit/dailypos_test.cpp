@@ -3,6 +3,10 @@
 #include "wtedit/records/dailypos.h"
 
 #include <gtest/gtest.h>
+
+#include "devices/machine.h"
+
+#include "support/machine.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/tempdir.h"
-#include "records_helpers.h"
+#include "support/tempdir.h"
+#include "support/records.h"
 
 // Names in failure output instead of bytes.
 static void PrintTo(DailyStatus s, std::ostream* os) {
@@ -23,7 +27,7 @@ static void PrintTo(DailyStatus s, std::ostream* os) {
 
 namespace {
 
-std::string Fixture(const std::string& name) { return rectest::FixtureText("daily", name); }
+std::string Fixture(const std::string& name) { return FixtureText("daily", name); }
 
 DailyPosition Report(const char* ship, const char* dtg, float lat, float lon, float course,
                      float soa) {
@@ -140,7 +144,9 @@ TEST(DailyPositionRead, FirstRecordOfTheShipByExactName) {
   EXPECT_EQ(FindDailyPosition(records, "north"), nullptr);
 }
 
-TEST(DailyPositionFile, MissingEmptyAndOversizedFiles) {
+class DailyPositionFile : public MachineTest {};
+
+TEST_F(DailyPositionFile, MissingEmptyAndOversizedFiles) {
   TempDir dir;
   std::vector<DailyPosition> records{Report("OLD", "01010000", 0, 0, 0, 0)};
   DailyReadResult r = LoadDailyPositions("DATA\\", records);
@@ -173,6 +179,7 @@ TEST(DailyPositionFile, MissingEmptyAndOversizedFiles) {
 class DailyRewrite : public ::testing::Test {
  protected:
   void SetUp() override {
+    dev::ResetMachine();
     std::filesystem::create_directory("data");
     three_ = Fixture("three.dat");
     ASSERT_FALSE(three_.empty());

@@ -1,6 +1,8 @@
 // DOS file services over a temporary drive: name mapping, wildcards, handles,
 // short reads, error codes and the replace-beside-then-rename save.
 #include <gtest/gtest.h>
+
+#include "devices/machine.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +48,7 @@ std::string Pattern(size_t size) {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    dev::ResetMachine();
     char tmpl[] = "/tmp/wtfiles-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     drive_ = tmpl;
@@ -138,18 +141,18 @@ TEST_F(FilesTest, NamesFoundWithoutRegardToCase) {
 
   EnterDrive();
   EXPECT_EQ(dev::HostPath("data\\ships\\ATLANTIC.SHP"), "Data/Ships/Atlantic.Shp");
-  EXPECT_EQ(FileExists("DATA\\SHIPS\\atlantic.SHP"), -1);
+  EXPECT_EQ(dev::FileExists("DATA\\SHIPS\\atlantic.SHP"), -1);
 }
 
 TEST_F(FilesTest, CreateTakesExistingSpellingOrTheGivenOne) {
   WriteHost(drive_ + "/Data/Daily.Dat", "old contents");
   int16_t h = 0, err = 0;
-  FileCreate("\\DATA\\DAILY.DAT", 0, h, err);
+  dev::FileCreate("\\DATA\\DAILY.DAT", 0, h, err);
   ASSERT_EQ(err, 0);
-  FileClose(h);
-  FileCreate("\\data\\NewShip.SHP", 0, h, err);
+  dev::FileClose(h);
+  dev::FileCreate("\\data\\NewShip.SHP", 0, h, err);
   ASSERT_EQ(err, 0);
-  FileClose(h);
+  dev::FileClose(h);
   EXPECT_EQ(HostEntries(drive_ + "/Data"), (std::vector<std::string>{"Daily.Dat", "NewShip.SHP"}));
   EXPECT_EQ(ReadHost(drive_ + "/Data/Daily.Dat"), "");  // truncated
 }
@@ -166,7 +169,7 @@ TEST_F(FilesTest, DriveLetters) {
 
   // A drive without its folder is a drive with no disk in it.
   int16_t h = 7, err = 0;
-  FileOpen("C:\\X.DAT", 0, 0, h, err);
+  dev::FileOpen("C:\\X.DAT", 0, 0, h, err);
   EXPECT_EQ(err, 21);
   EXPECT_EQ(h, 0);
   EXPECT_EQ(dev::HostPath("C:\\X.DAT"), "");
@@ -178,39 +181,39 @@ TEST_F(FilesTest, NameEndsAtZeroAndAfter79Characters) {
   std::string name79 = std::string(75, 'N') + ".DAT";
   ASSERT_EQ(name79.size(), 79u);
   int16_t h = 0, err = 0;
-  FileCreate(name79 + "IGNORED", 0, h, err);
+  dev::FileCreate(name79 + "IGNORED", 0, h, err);
   ASSERT_EQ(err, 0);
-  FileClose(h);
+  dev::FileClose(h);
   EXPECT_EQ(HostEntries(drive_), std::vector<std::string>{name79});
 
-  FileCreate(std::string("SHORT.DAT\0JUNK", 14), 0, h, err);
+  dev::FileCreate(std::string("SHORT.DAT\0JUNK", 14), 0, h, err);
   ASSERT_EQ(err, 0);
-  FileClose(h);
+  dev::FileClose(h);
   EXPECT_TRUE(fs::exists(drive_ + "/SHORT.DAT"));
-  EXPECT_EQ(FileExists(std::string("\0SHORT.DAT", 10)), 0);
+  EXPECT_EQ(dev::FileExists(std::string("\0SHORT.DAT", 10)), 0);
 }
 
 TEST_F(FilesTest, ShortReadAtTheEnd) {
   WriteHost(drive_ + "/F.DAT", Pattern(140));
   int16_t h = 0, err = 0;
-  FileOpen("\\F.DAT", 0, 0, h, err);
+  dev::FileOpen("\\F.DAT", 0, 0, h, err);
   ASSERT_EQ(err, 0);
   EXPECT_EQ(h, 5);  // the first handle after the standard devices
   char buf[100];
   int32_t got = -5;
-  FileRead(h, buf, 0, got, err);
+  dev::FileRead(h, buf, 0, got, err);
   EXPECT_EQ(got, 0);
   EXPECT_EQ(err, 0);
-  FileSeek(h, 101);  // 1-based: byte 100, 40 before the end
-  FileRead(h, buf, 100, got, err);
+  dev::FileSeek(h, 101);  // 1-based: byte 100, 40 before the end
+  dev::FileRead(h, buf, 100, got, err);
   EXPECT_EQ(got, 40);
   EXPECT_EQ(err, -1);
   EXPECT_EQ(static_cast<unsigned char>(buf[0]), 100);
-  FileRead(h, buf, 100, got, err);
+  dev::FileRead(h, buf, 100, got, err);
   EXPECT_EQ(got, 0);
   EXPECT_EQ(err, -1);
-  FileSeek(h, 1);
-  FileRead(h, buf, 100, got, err);
+  dev::FileSeek(h, 1);
+  dev::FileRead(h, buf, 100, got, err);
   EXPECT_EQ(got, 100);
   EXPECT_EQ(err, 0);
   EXPECT_EQ(buf[0], 0);
@@ -219,17 +222,17 @@ TEST_F(FilesTest, ShortReadAtTheEnd) {
 TEST_F(FilesTest, SeekRecordIsUnsigned16By16) {
   WriteHost(drive_ + "/R.DAT", Pattern(19300));
   int16_t h = 0, err = 0;
-  FileOpen("\\R.DAT", 0, 0, h, err);
+  dev::FileOpen("\\R.DAT", 0, 0, h, err);
   ASSERT_EQ(err, 0);
   unsigned char b = 0;
   int32_t got = 0;
-  FileSeekRecord(h, 2, 9601);
-  FileRead(h, &b, 1, got, err);
+  dev::FileSeekRecord(h, 2, 9601);
+  dev::FileRead(h, &b, 1, got, err);
   EXPECT_EQ(got, 1);
   EXPECT_EQ(b, 19200 % 251);
   // 65535 x 65534 overflows 16 and 31 bits but not 32: far past the end.
-  FileSeekRecord(h, 65535, 65535);
-  FileRead(h, &b, 1, got, err);
+  dev::FileSeekRecord(h, 65535, 65535);
+  dev::FileRead(h, &b, 1, got, err);
   EXPECT_EQ(got, 0);
   EXPECT_EQ(err, -1);
 }
@@ -255,20 +258,20 @@ TEST_F(FilesTest, ErrorCodes) {
   };
   for (const Case& c : cases) {
     int16_t h = -1, err = -1;
-    FileOpen(c.name, c.access, 0, h, err);
+    dev::FileOpen(c.name, c.access, 0, h, err);
     EXPECT_EQ(err, c.error) << c.name << " access " << c.access;
     if (c.error) {
       EXPECT_EQ(h, 0) << c.name;
     }
-    FileClose(h);
+    dev::FileClose(h);
   }
   int16_t h = -1, err = -1;
-  FileCreate("\\NOFOLDER\\F.DAT", 0, h, err);
+  dev::FileCreate("\\NOFOLDER\\F.DAT", 0, h, err);
   EXPECT_EQ(err, 3);
   EXPECT_EQ(h, 0);
-  FileCreate("\\DATA", 0, h, err);
+  dev::FileCreate("\\DATA", 0, h, err);
   EXPECT_EQ(err, 5);
-  FileCreate("\\DATA\\LABEL", 8, h, err);  // volume label attribute
+  dev::FileCreate("\\DATA\\LABEL", 8, h, err);  // volume label attribute
   EXPECT_EQ(err, 5);
 }
 
@@ -277,43 +280,43 @@ TEST_F(FilesTest, WrongDirectionIsAccessDenied) {
   int16_t h = 0, err = 0;
   int32_t n = -1;
   char buf[3] = {'x', 'y', 'z'};
-  FileOpen("\\F.DAT", 0, 0, h, err);
-  FileWrite(h, buf, 3, n, err);
+  dev::FileOpen("\\F.DAT", 0, 0, h, err);
+  dev::FileWrite(h, buf, 3, n, err);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(err, 5);
-  FileClose(h);
-  FileOpen("\\F.DAT", 1, 0, h, err);
-  FileRead(h, buf, 3, n, err);
+  dev::FileClose(h);
+  dev::FileOpen("\\F.DAT", 1, 0, h, err);
+  dev::FileRead(h, buf, 3, n, err);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(err, 5);
-  FileWrite(h, "XY", 2, n, err);
+  dev::FileWrite(h, "XY", 2, n, err);
   EXPECT_EQ(n, 2);
   EXPECT_EQ(err, 0);
-  FileWrite(h, "XY", 0, n, err);  // nothing, not a truncation
+  dev::FileWrite(h, "XY", 0, n, err);  // nothing, not a truncation
   EXPECT_EQ(err, 0);
-  FileClose(h);
+  dev::FileClose(h);
   EXPECT_EQ(ReadHost(drive_ + "/F.DAT"), "XYc");
 }
 
 TEST_F(FilesTest, InvalidHandles) {
   WriteHost(drive_ + "/F.DAT", "abc");
   int16_t closed = 0, err = 0;
-  FileOpen("\\F.DAT", 0, 0, closed, err);
+  dev::FileOpen("\\F.DAT", 0, 0, closed, err);
   ASSERT_EQ(err, 0);
-  FileClose(closed);
+  dev::FileClose(closed);
   char buf[4];
   for (int16_t h : {int16_t{0}, int16_t{1}, int16_t{4}, int16_t{-1}, closed, int16_t{6},
                     int16_t{64}, int16_t{32767}, int16_t{-32768}}) {
     int32_t n = -1;
-    FileRead(h, buf, 4, n, err);
+    dev::FileRead(h, buf, 4, n, err);
     EXPECT_EQ(err, 6) << h;
     EXPECT_EQ(n, 0) << h;
-    FileWrite(h, buf, 4, n, err);
+    dev::FileWrite(h, buf, 4, n, err);
     EXPECT_EQ(err, 6) << h;
     EXPECT_EQ(dev::HandleLength(h), -1) << h;
-    FileSeek(h, 10);
-    FileSeekRecord(h, 2, 2);
-    FileClose(h);
+    dev::FileSeek(h, 10);
+    dev::FileSeekRecord(h, 2, 2);
+    dev::FileClose(h);
   }
 }
 
@@ -322,7 +325,7 @@ TEST_F(FilesTest, HandleTableIsBoundedAndReused) {
   std::vector<int16_t> handles;
   int16_t h = 0, err = 0;
   for (int i = 0; i < 1000; ++i) {
-    FileOpen("\\F.DAT", 0, 0, h, err);
+    dev::FileOpen("\\F.DAT", 0, 0, h, err);
     if (err) break;
     handles.push_back(h);
   }
@@ -330,40 +333,40 @@ TEST_F(FilesTest, HandleTableIsBoundedAndReused) {
   EXPECT_EQ(h, 0);
   ASSERT_GE(handles.size(), 15u);
   for (size_t i = 0; i < handles.size(); ++i) EXPECT_EQ(handles[i], 5 + static_cast<int>(i));
-  FileClose(handles[3]);
-  FileOpen("\\F.DAT", 0, 0, h, err);
+  dev::FileClose(handles[3]);
+  dev::FileOpen("\\F.DAT", 0, 0, h, err);
   EXPECT_EQ(err, 0);
   EXPECT_EQ(h, handles[3]);  // the lowest free one, as DOS hands them out
   dev::CloseAllFiles();
-  FileOpen("\\F.DAT", 0, 0, h, err);
+  dev::FileOpen("\\F.DAT", 0, 0, h, err);
   EXPECT_EQ(h, 5);
 }
 
 TEST_F(FilesTest, FileExists) {
   WriteHost(drive_ + "/Data/F.DAT", "abc");
-  EXPECT_EQ(FileExists("\\data\\f.dat"), -1);
-  EXPECT_EQ(FileExists("\\DATA\\G.DAT"), 0);
-  EXPECT_EQ(FileExists("\\DATA"), 0);
-  EXPECT_EQ(FileExists("\\NONE\\F.DAT"), 0);
-  EXPECT_EQ(FileExists(""), 0);
+  EXPECT_EQ(dev::FileExists("\\data\\f.dat"), -1);
+  EXPECT_EQ(dev::FileExists("\\DATA\\G.DAT"), 0);
+  EXPECT_EQ(dev::FileExists("\\DATA"), 0);
+  EXPECT_EQ(dev::FileExists("\\NONE\\F.DAT"), 0);
+  EXPECT_EQ(dev::FileExists(""), 0);
   int16_t h = 0, err = 0;
-  FileOpen("\\DATA\\F.DAT", 0, 0, h, err);
+  dev::FileOpen("\\DATA\\F.DAT", 0, 0, h, err);
   EXPECT_EQ(h, 5);  // FileExists left no handle open
-  FileClose(h);
+  dev::FileClose(h);
   if (RunningAsRoot()) GTEST_SKIP() << "root reads any file";
   fs::permissions(drive_ + "/Data/F.DAT", fs::perms::none);
-  EXPECT_EQ(FileExists("\\DATA\\F.DAT"), 0);
+  EXPECT_EQ(dev::FileExists("\\DATA\\F.DAT"), 0);
 }
 
 TEST_F(FilesTest, ReadOnlyAttributeStillWritesThroughTheNewHandle) {
   int16_t h = 0, err = 0;
-  FileCreate("\\RO.DAT", 1, h, err);
+  dev::FileCreate("\\RO.DAT", 1, h, err);
   ASSERT_EQ(err, 0);
   int32_t n = 0;
-  FileWrite(h, "abc", 3, n, err);
+  dev::FileWrite(h, "abc", 3, n, err);
   EXPECT_EQ(err, 0);
   EXPECT_EQ(dev::HandleLength(h), 3);
-  FileClose(h);
+  dev::FileClose(h);
   struct stat st {};
   ASSERT_EQ(::stat((drive_ + "/RO.DAT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0222, 0u);

@@ -16,10 +16,10 @@
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/video.h"
-#include "gdump/output.h"
-#include "gdump/page.h"
-#include "gdump/screen.h"
-#include "gdump/settings.h"
+#include "kit/gdump/output.h"
+#include "kit/gdump/page.h"
+#include "kit/gdump/screen.h"
+#include "kit/gdump/settings.h"
 
 namespace {
 

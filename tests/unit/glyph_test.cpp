@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -22,16 +24,12 @@ void FreshScreen(int mode) {
   dev::SetScreenMode(mode);
 }
 
-const std::vector<uint8_t>& Page() { return dev::M().pages[dev::M().activePage]; }
-
-uint8_t At(int x, int y) { return Page()[static_cast<size_t>(y) * dev::M().width + x]; }
-
 PixelSet LitPixels() {
   PixelSet lit;
   const int w = dev::M().width, h = dev::M().height;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (At(x, y) != 0) lit.insert({x, y});
+      if (PixelAt(x, y) != 0) lit.insert({x, y});
   return lit;
 }
 
@@ -90,10 +88,10 @@ TEST(GlyphFonts, ExampleGlyphsAreExact) {
 
   // Drawn upright, the size 1 "A" sits on the screen exactly as its bytes.
   FreshScreen(9);
-  DrawGlyph('A', 100, 50, 14, 1, 0, 1);
+  dev::DrawGlyph('A', 100, 50, 14, 1, 0, 1);
   const PixelSet want = Upright(1, 'A' - 32, 100, 42);
   EXPECT_EQ(LitPixels(), want);
-  for (const Pixel& p : want) EXPECT_EQ(At(p.first, p.second), 14);
+  for (const Pixel& p : want) EXPECT_EQ(PixelAt(p.first, p.second), 14);
 }
 
 TEST(GlyphDraw, SmallFontsFoldLowerCase) {
@@ -102,7 +100,7 @@ TEST(GlyphDraw, SmallFontsFoldLowerCase) {
       SCOPED_TRACE(testing::Message() << "size " << size << " code " << code);
       const int folded = code <= 122 ? code - 32 : code - 26;
       FreshScreen(9);
-      DrawGlyph(code, 200, 100, 15, size, 0, 1);
+      dev::DrawGlyph(code, 200, 100, 15, size, 0, 1);
       const PixelSet drawn = LitPixels();
       ASSERT_FALSE(drawn.empty());
       const int top = 100 - dev::BitmapFont(size)->baselineOffset;
@@ -111,13 +109,13 @@ TEST(GlyphDraw, SmallFontsFoldLowerCase) {
   }
   // And "b" is "B" in the button font, but not in the large font.
   FreshScreen(9);
-  DrawGlyph('b', 10, 20, 15, 2, 0, 1);
+  dev::DrawGlyph('b', 10, 20, 15, 2, 0, 1);
   PixelSet lower = LitPixels();
   FreshScreen(9);
-  DrawGlyph('B', 10, 20, 15, 2, 0, 1);
+  dev::DrawGlyph('B', 10, 20, 15, 2, 0, 1);
   EXPECT_EQ(lower, LitPixels());
   FreshScreen(9);
-  DrawGlyph('b', 10, 20, 15, 1, 0, 1);
+  dev::DrawGlyph('b', 10, 20, 15, 1, 0, 1);
   EXPECT_NE(LitPixels(), Upright(1, 'B' - 32, 10, 12));
 }
 
@@ -127,7 +125,7 @@ TEST(GlyphDraw, ScaleMakesBlocksAndKeepsTheBaselineOffset) {
     SCOPED_TRACE(scale);
     const int s = std::max(scale, 1);
     FreshScreen(12);
-    DrawGlyph('A', 300, 200, 9, 1, 0, scale);
+    dev::DrawGlyph('A', 300, 200, 9, 1, 0, scale);
     PixelSet want;
     for (const Pixel& p : Upright(1, 'A' - 32, 0, 0))
       for (int dy = 0; dy < s; ++dy)
@@ -137,7 +135,7 @@ TEST(GlyphDraw, ScaleMakesBlocksAndKeepsTheBaselineOffset) {
   // At scale 2 the cell is 16 x 16 from the unscaled baseline offset: the
   // "A" apex block is at columns 306-311 of row 192, its feet reach row 205.
   FreshScreen(12);
-  DrawGlyph('A', 300, 200, 9, 1, 0, 2);
+  dev::DrawGlyph('A', 300, 200, 9, 1, 0, 2);
   const PixelSet lit = LitPixels();
   EXPECT_EQ(lit.count({306, 192}), 1u);
   EXPECT_EQ(lit.count({311, 193}), 1u);
@@ -168,7 +166,7 @@ TEST(GlyphDraw, RotationsTurnTheGlyph) {
   for (const Case& t : cases) {
     SCOPED_TRACE(t.rotation);
     FreshScreen(9);
-    DrawGlyph('F', 100, 100, 12, 1, t.rotation, 1);
+    dev::DrawGlyph('F', 100, 100, 12, 1, t.rotation, 1);
     PixelSet want;
     for (int r = 0; r < 8; ++r)
       for (int c = 0; c < 8; ++c)
@@ -178,7 +176,7 @@ TEST(GlyphDraw, RotationsTurnTheGlyph) {
   }
   // Out-of-range rotations draw upright.
   FreshScreen(9);
-  DrawGlyph('F', 100, 100, 12, 1, 7, 1);
+  dev::DrawGlyph('F', 100, 100, 12, 1, 7, 1);
   EXPECT_EQ(LitPixels(), Upright(1, 'F' - 32, 100, 92));
 }
 
@@ -196,7 +194,7 @@ TEST(GlyphDraw, SymbolsAreCentredOnTheOrigin) {
   for (const Case& t : cases) {
     SCOPED_TRACE(t.scale);
     FreshScreen(12);
-    DrawGlyph(3, 200, 200, 10, 4, 0, t.scale);
+    dev::DrawGlyph(3, 200, 200, 10, 4, 0, t.scale);
     PixelSet want;
     for (int y = t.top; y <= t.bottom; ++y)
       for (int x = t.left; x <= t.right; ++x) want.insert({x, y});
@@ -210,7 +208,7 @@ TEST(GlyphDraw, ExclusiveOrTwiceRestoresTheScreen) {
   for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>((i * 7 + i / 640) & 15);
   const std::vector<uint8_t> before = page;
 
-  DrawGlyph('W', 50, 60, 128 + 15, 1, 0, 1);
+  dev::DrawGlyph('W', 50, 60, 128 + 15, 1, 0, 1);
   const PixelSet ink = Upright(1, 'W' - 32, 50, 52);
   for (int y = 40; y < 70; ++y)
     for (int x = 40; x < 70; ++x) {
@@ -218,7 +216,7 @@ TEST(GlyphDraw, ExclusiveOrTwiceRestoresTheScreen) {
       uint8_t want = ink.count({x, y}) ? before[i] ^ 15 : before[i];
       ASSERT_EQ(page[i], want) << x << "," << y;
     }
-  DrawGlyph('W', 50, 60, 128 + 15, 1, 0, 1);
+  dev::DrawGlyph('W', 50, 60, 128 + 15, 1, 0, 1);
   EXPECT_EQ(page, before);
 }
 
@@ -243,8 +241,8 @@ TEST(GlyphDraw, OutputStaysInsideClipAndScreen) {
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
     FreshScreen(t.mode);
-    SetClipRect(t.clipXMax, t.clipXMin, t.clipYMax, t.clipYMin);
-    DrawGlyph('M', t.x, t.y, 13, 1, 0, 1);
+    dev::SetClipRect(t.clipXMax, t.clipXMin, t.clipYMax, t.clipYMin);
+    dev::DrawGlyph('M', t.x, t.y, 13, 1, 0, 1);
     const PixelSet want = Upright(1, 'M' - 32, t.x, t.y - 8, t.xMin, t.xMax, t.yMin, t.yMax);
     EXPECT_FALSE(want.empty());
     EXPECT_EQ(LitPixels(), want);
@@ -252,17 +250,17 @@ TEST(GlyphDraw, OutputStaysInsideClipAndScreen) {
 
   // Unsigned bounds: a negative minimum lies above every coordinate.
   FreshScreen(9);
-  SetClipRect(640, -1, 350, 0);
-  DrawGlyph('M', 100, 100, 13, 1, 0, 1);
+  dev::SetClipRect(640, -1, 350, 0);
+  dev::DrawGlyph('M', 100, 100, 13, 1, 0, 1);
   EXPECT_TRUE(LitPixels().empty());
 
   // Rotated and scaled glyphs far off the screen leave it untouched.
   FreshScreen(9);
-  SetClipRect(5000, 0, 5000, 0);
+  dev::SetClipRect(5000, 0, 5000, 0);
   for (int rotation = 0; rotation < 4; ++rotation) {
-    DrawGlyph('W', -30000, 100, 15, 1, rotation, 3);
-    DrawGlyph('W', 2000000000, 2000000000, 15, 1, rotation, 3);
-    DrawGlyph(1, 638, 348, 15, 4, rotation, 3);
+    dev::DrawGlyph('W', -30000, 100, 15, 1, rotation, 3);
+    dev::DrawGlyph('W', 2000000000, 2000000000, 15, 1, rotation, 3);
+    dev::DrawGlyph(1, 638, 348, 15, 4, rotation, 3);
   }
   for (const Pixel& p : LitPixels()) {
     EXPECT_GE(p.first, 600);
@@ -282,13 +280,13 @@ TEST(GlyphDraw, CodesOutsideTheFontDrawNothing) {
   for (const Case& t : cases) {
     SCOPED_TRACE(testing::Message() << "size " << t.size << " code " << t.code);
     FreshScreen(9);
-    DrawGlyph(t.code, 100, 100, 15, t.size, 0, 1);
+    dev::DrawGlyph(t.code, 100, 100, 15, t.size, 0, 1);
     EXPECT_TRUE(LitPixels().empty());
   }
   // The last glyph of each font is still drawn.
   for (auto [size, code] : {std::pair{1, 126}, {2, 126}, {3, 126}, {4, 35}}) {
     FreshScreen(9);
-    DrawGlyph(code, 100, 100, 15, size, 0, 1);
+    dev::DrawGlyph(code, 100, 100, 15, size, 0, 1);
     EXPECT_FALSE(LitPixels().empty()) << "size " << size;
   }
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/pixels.h"
+#include "support/pixels.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -15,28 +15,13 @@
 #include <utility>
 
 #include "devices/machine.h"
+#include "devices/services.h"
 #include "devices/video.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kInk = 9;
-
-std::string Region(int x0, int y0, int w, int h, int ink = kInk) {
-  std::string out;
-  for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x) {
-      int v = dev::M().pages[dev::M().activePage][static_cast<size_t>(y) * dev::M().width + x];
-      out += v == ink ? '#' : v == 0 ? '.' : "0123456789ABCDEF"[v];
-    }
-    out += '\n';
-  }
-  return out;
-}
-
-int PixelAt(int x, int y) {
-  return dev::M().pages[dev::M().activePage][static_cast<size_t>(y) * dev::M().width + x];
-}
 
 // Offsets from (cx, cy) of every pixel of colour ink on the screen.
 std::set<std::pair<int, int>> InkOffsets(int cx, int cy, int ink = kInk) {
@@ -83,7 +68,7 @@ TEST_F(GraphicsTest, LinePixelsAreTheSameEitherWay) {
         gfx::Line(c.x2, c.y2, c.x1, c.y1, kInk);
       else
         gfx::Line(c.x1, c.y1, c.x2, c.y2, kInk);
-      EXPECT_EQ(Region(c.rx, c.ry, c.rw, c.rh), c.expected);
+      EXPECT_EQ(Region(c.rx, c.ry, c.rw, c.rh, kInk), c.expected);
     }
   }
 }
@@ -91,26 +76,26 @@ TEST_F(GraphicsTest, LinePixelsAreTheSameEitherWay) {
 TEST_F(GraphicsTest, LineStyleIsMostSignificantBitFirstFromTheFirstPoint) {
   // 0xCCC0 = 1100 1100 1100 0000, one bit per pixel, repeating.
   gfx::Line(0, 0, 19, 0, kInk, 0xCCC0);
-  EXPECT_EQ(Region(0, 0, 20, 1), "##..##..##......##..\n");
+  EXPECT_EQ(Region(0, 0, 20, 1, kInk), "##..##..##......##..\n");
   // Drawn the other way the pattern starts at the other end; each call restarts it.
   gfx::Line(19, 1, 0, 1, kInk, 0xCCC0);
-  EXPECT_EQ(Region(0, 1, 20, 1), "..##......##..##..##\n");
+  EXPECT_EQ(Region(0, 1, 20, 1, kInk), "..##......##..##..##\n");
   // Diagonal steps count one bit each.
   gfx::Line(0, 2, 5, 7, kInk, 0xAAAA);
-  EXPECT_EQ(Region(0, 2, 6, 6), Art({"#.....", "......", "..#...", "......", "....#.", "......"}));
+  EXPECT_EQ(Region(0, 2, 6, 6, kInk), Art({"#.....", "......", "..#...", "......", "....#.", "......"}));
 }
 
 TEST_F(GraphicsTest, LineStyleRunsOnAcrossTheClipEdge) {
   gfx::SetViewport(0, 0, 14, 5);
   // 0xF0F0: pixels whose distance from the start is 0-3 mod 8 are drawn.
   gfx::Line(-3, 1, 19, 1, kInk, 0xF0F0);
-  EXPECT_EQ(Region(0, 1, 20, 1), "#....####....##.....\n");
+  EXPECT_EQ(Region(0, 1, 20, 1, kInk), "#....####....##.....\n");
   // Starting far beyond the screen, 2^30 + 3 pixels out: the same phase.
   gfx::Line(-1073741827.0, 2, 19, 2, kInk, 0xF0F0);
-  EXPECT_EQ(Region(0, 2, 20, 1), "#....####....##.....\n");
+  EXPECT_EQ(Region(0, 2, 20, 1, kInk), "#....####....##.....\n");
   gfx::SetViewport(5, 0, 14, 5);
   gfx::Line(0, 3, 19, 3, kInk, 0xF0F0);
-  EXPECT_EQ(Region(0, 3, 20, 1), "........####........\n");
+  EXPECT_EQ(Region(0, 3, 20, 1, kInk), "........####........\n");
 }
 
 TEST_F(GraphicsTest, LinesFromFarOutsideAreClippedExactly) {
@@ -131,7 +116,7 @@ TEST_F(GraphicsTest, BoxAndFillBoxClipToTheViewport) {
   gfx::SetViewport(2, 2, 7, 6);
   gfx::Box(0, 0, 5, 4, kInk);
   gfx::FillBox(6, 5, 20, 20, 3);
-  EXPECT_EQ(Region(0, 0, 9, 8), Art({".........",
+  EXPECT_EQ(Region(0, 0, 9, 8, kInk), Art({".........",
                                      ".........",
                                      ".....#...",
                                      ".....#...",
@@ -145,7 +130,7 @@ TEST_F(GraphicsTest, BoxOutlineLeavesTheInsideAndFillBoxFillsIt) {
   gfx::FillBox(0, 0, 5, 3, 2);
   gfx::Box(4, 3, 1, 0, kInk);  // corners in any order
   gfx::FillBox(8, 2, 7, 1, 5);
-  EXPECT_EQ(Region(0, 0, 10, 4), Art({"2####2....",
+  EXPECT_EQ(Region(0, 0, 10, 4, kInk), Art({"2####2....",
                                       "2#22#2.55.",
                                       "2#22#2.55.",
                                       "2####2...."}));
@@ -155,7 +140,7 @@ TEST_F(GraphicsTest, StyledBoxRunsThePatternOnceRoundTheOutline) {
   // Every other pixel of 12: the top from the first corner, then down the
   // right side (bits 5, 6), back along the bottom (7-10), up the left (11).
   gfx::Box(0, 0, 4, 2, kInk, 0xAAAA);
-  EXPECT_EQ(Region(0, 0, 6, 4), Art({"#.#.#.", "......", "#.#.#.", "......"}));
+  EXPECT_EQ(Region(0, 0, 6, 4, kInk), Art({"#.#.#.", "......", "#.#.#.", "......"}));
 }
 
 // ---- Viewport, window and the four conversions ----
@@ -231,7 +216,7 @@ TEST_F(GraphicsTest, PixelPositionsRoundHalvesToEven) {
 
 TEST_F(GraphicsTest, CircleOfRadiusThree) {
   gfx::Circle(10, 10, 3, kInk);
-  EXPECT_EQ(Region(6, 6, 9, 9), Art({".........",
+  EXPECT_EQ(Region(6, 6, 9, 9, kInk), Art({".........",
                                      "...###...",
                                      "..#...#..",
                                      ".#.....#.",
@@ -385,9 +370,9 @@ TEST_F(GraphicsTest, NegativeAnglesMakeASectorThatPaintFills) {
     SCOPED_TRACE(start);
     dev::SetScreenMode(12);
     gfx::Circle(20, 20, 5, kInk, start, -kPi / 2);
-    EXPECT_EQ(Region(20, 15, 6, 6), outline);
+    EXPECT_EQ(Region(20, 15, 6, 6, kInk), outline);
     gfx::Paint(21, 19, kInk, kInk);
-    EXPECT_EQ(Region(20, 15, 6, 6), filled);
+    EXPECT_EQ(Region(20, 15, 6, 6, kInk), filled);
     EXPECT_EQ(InkOffsets(0, 0).size(), 30u);
   }
 }
@@ -431,7 +416,7 @@ TEST_F(GraphicsTest, PaintFillsUpToTheBorderColourOnly) {
   gfx::Line(6, 2, 6, 4, 3);    // a wall of another colour does not stop it,
   gfx::Line(9, 2, 9, 4, kInk);  // nor does one of the fill colour
   gfx::Paint(3, 2, kInk, 4);
-  EXPECT_EQ(Region(0, 0, 15, 7), Art({"...............",
+  EXPECT_EQ(Region(0, 0, 15, 7, kInk), Art({"...............",
                                       "..44444444444..",
                                       "..4#########4..",
                                       "..4#########4..",
@@ -510,7 +495,7 @@ TEST_F(GraphicsTest, DrawPrefixesColourAndScale) {
     gfx::SetDrawScale(4);
     gfx::SetLastPoint(10, 10);
     gfx::Draw(c.commands);
-    EXPECT_EQ(Region(8, 8, 9, 5), c.expected);
+    EXPECT_EQ(Region(8, 8, 9, 5, kInk), c.expected);
     EXPECT_EQ(gfx::LastX(), c.lastX);
     EXPECT_EQ(gfx::LastY(), c.lastY);
   }
@@ -520,7 +505,7 @@ TEST_F(GraphicsTest, DrawScaleAndColourPersistBetweenStrings) {
   gfx::SetLastPoint(10, 10);
   gfx::Draw("C9 S8");
   gfx::Draw("R1");
-  EXPECT_EQ(Region(9, 10, 5, 1), ".###.\n");
+  EXPECT_EQ(Region(9, 10, 5, 1, kInk), ".###.\n");
   gfx::SetDrawScale(4);
   gfx::SetDrawColour(3);
   gfx::Draw("D1");
@@ -557,7 +542,7 @@ TEST_F(GraphicsTest, DrawMovesAbsoluteInWindowUnitsAndRelativeInPixels) {
 TEST_F(GraphicsTest, DrawPaintsFromThePen) {
   gfx::SetLastPoint(10, 10);
   gfx::Draw("C4 R4 D4 L4 U4 BF2 P9,4");
-  EXPECT_EQ(Region(9, 9, 7, 7), Art({".......",
+  EXPECT_EQ(Region(9, 9, 7, 7, kInk), Art({".......",
                                      ".44444.",
                                      ".4###4.",
                                      ".4###4.",
@@ -583,7 +568,7 @@ TEST_F(GraphicsTest, GetAndPutWithEveryMode) {
     ASSERT_EQ(img.height, 2);
     gfx::PutImage(20, 20, img, c.mode);
     const std::string row = "." + std::string(3, "0123456789ABCDEF"[c.result]) + ".";
-    EXPECT_EQ(Region(19, 19, 5, 4), Art({".....", row.c_str(), row.c_str(), "....."}));
+    EXPECT_EQ(Region(19, 19, 5, 4, kInk), Art({".....", row.c_str(), row.c_str(), "....."}));
   }
 }
 
@@ -592,12 +577,12 @@ TEST_F(GraphicsTest, PutXorTwiceRestoresAndPutIsClipped) {
   gfx::Pset(1, 2, 12);
   gfx::Image img = gfx::GetImage(0, 0, 3, 3);
   gfx::FillBox(10, 10, 15, 15, 7);
-  const std::string before = Region(8, 8, 10, 10);
+  const std::string before = Region(8, 8, 10, 10, kInk);
   gfx::PutImage(11, 11, img, gfx::PutMode::Xor);
-  EXPECT_NE(Region(8, 8, 10, 10), before);
+  EXPECT_NE(Region(8, 8, 10, 10, kInk), before);
   EXPECT_EQ(PixelAt(11, 11), 5 ^ 7);
   gfx::PutImage(11, 11, img, gfx::PutMode::Xor);
-  EXPECT_EQ(Region(8, 8, 10, 10), before);
+  EXPECT_EQ(Region(8, 8, 10, 10, kInk), before);
 
   gfx::Image edge = gfx::GetImage(-5, -5, 1, 1);  // clamped to the screen
   EXPECT_EQ(edge.width, 2);
@@ -606,19 +591,19 @@ TEST_F(GraphicsTest, PutXorTwiceRestoresAndPutIsClipped) {
   gfx::FillBox(26, 26, 35, 35, 1);
   gfx::SetViewport(30, 30, 31, 31);
   gfx::PutImage(29, 29, img, gfx::PutMode::Pset);
-  EXPECT_EQ(Region(28, 28, 6, 6), Art({"111111", "111111", "115.11", "11C511", "111111", "111111"}));
+  EXPECT_EQ(Region(28, 28, 6, 6, kInk), Art({"111111", "111111", "115.11", "11C511", "111111", "111111"}));
 }
 
 TEST_F(GraphicsTest, PageCopyOnTheTwoPageMode) {
   dev::SetScreenMode(9);
   gfx::Circle(50, 50, 20, kInk);
-  const std::string page0 = Region(20, 20, 60, 60);
+  const std::string page0 = Region(20, 20, 60, 60, kInk);
   gfx::PageCopy(0, 1);
   dev::SetActivePage(1);
-  EXPECT_EQ(Region(20, 20, 60, 60), page0);
+  EXPECT_EQ(Region(20, 20, 60, 60, kInk), page0);
   gfx::FillBox(0, 0, 100, 100, 3);
   dev::SetActivePage(0);
-  EXPECT_EQ(Region(20, 20, 60, 60), page0);
+  EXPECT_EQ(Region(20, 20, 60, 60, kInk), page0);
   gfx::PageCopy(1, 0);
   EXPECT_EQ(gfx::Point(50, 50), 3);
 
@@ -678,6 +663,46 @@ TEST_F(GraphicsTest, WildArgumentsDoNotCrash) {
   gfx::SetWindow(0, 0, 0, 0, true);                // empty window
   gfx::Line(1, 1, 2, 2, 3);
   gfx::Circle(1, 1, 1, 3);
+}
+
+// ---- Saved drawing state ----
+
+TEST_F(GraphicsTest, GuardRestoresTheWholeStateExactly) {
+  gfx::SetViewport(40, 65, 530, 433);
+  gfx::SetWindow(600, 2000, 1090, 1632, true);
+  dev::SetClipRect(530, 40, 433, 65);
+  gfx::SetLastPoint(700.5, 1800.25);
+  gfx::SetDrawColour(3);
+  gfx::SetDrawScale(7);
+  const dev::GfxState before = dev::M().gfx;
+  const dev::ClipRect clipBefore = dev::M().clip;
+  {
+    gfx::StateGuard guard;
+    gfx::ResetViewport();
+    dev::SetClipRect(640, 0, 479, 0);
+    gfx::Line(0, 0, 639, 479, kInk);  // moves the last point
+    gfx::Draw("C5 S12 R4");
+    EXPECT_FALSE(dev::M().gfx == before);
+  }
+  EXPECT_TRUE(dev::M().gfx == before);
+  EXPECT_TRUE(dev::M().clip == clipBefore);
+  // Drawing after the guard lands where it did before it.
+  EXPECT_EQ(gfx::ScreenX(600), 40);
+  EXPECT_EQ(gfx::ScreenY(2000), 65);
+}
+
+TEST_F(GraphicsTest, SaveAndRestoreNest) {
+  gfx::SetViewport(10, 10, 20, 20);
+  const gfx::State outer = gfx::Save();
+  gfx::SetWindow(0, 0, 1, 1, false);
+  const gfx::State inner = gfx::Save();
+  gfx::ResetViewport();
+  gfx::Restore(inner);
+  EXPECT_TRUE(dev::M().gfx.windowSet);
+  gfx::Restore(outer);
+  EXPECT_FALSE(dev::M().gfx.windowSet);
+  EXPECT_EQ(dev::M().gfx.viewLeft, 10);
+  EXPECT_EQ(dev::M().gfx.viewBottom, 20);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/pixels.h"
+#include "support/pixels.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include "devices/machine.h"
 #include "devices/video.h"
 #include "mapbkrnd/chart.h"
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/pixels.h"
+#include "support/pixels.h"
 
 #include <cstdint>
 #include <string>

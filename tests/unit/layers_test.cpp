@@ -1,9 +1,11 @@
 // Daily positions projected along the tracks, and the storm layer.
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <cmath>
 
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/services.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr float kNmPerDegree = 6.373486E+06f * 5.399568E-04f * 3.141592654f / 180;
+const std::array<int16_t, 12> kMonthDays = ViewerConfig{}.monthDays;
 
 ShipTrack Track(std::vector<std::tuple<float, float, const char*, float>> points) {
   ShipTrack t;
@@ -33,7 +36,7 @@ float PathLength(const std::vector<LatLon>& path) {
 TEST(DailyProjection, TwentyFourHoursAtTheReportedSpeed) {
   ShipTrack t = Track({{0, 0, "12220000", 0}, {0, 10, "12230000", 25}, {0, 20, "12240000", 25}});
   DailyPosition r{"SHIP", "12220500", 0, 2, 90, 12};
-  std::vector<LatLon> path = DailyProjection(t, r, 0);
+  std::vector<LatLon> path = DailyProjection(t, r, 0, kMonthDays);
   ASSERT_EQ(path.size(), 2u);
   EXPECT_NEAR(PathLength(path), 288, 0.1);
   EXPECT_NEAR(path.back().lon, 2 + 288 / kNmPerDegree, 1e-3);
@@ -42,7 +45,7 @@ TEST(DailyProjection, TwentyFourHoursAtTheReportedSpeed) {
 TEST(DailyProjection, StopsExactlyAtTheEndOfTheTrack) {
   ShipTrack t = Track({{0, 0, "12220000", 0}, {0, 3, "12230000", 8}});
   DailyPosition r{"SHIP", "12220600", 0, 1, 90, 12};
-  std::vector<LatLon> path = DailyProjection(t, r, 0);
+  std::vector<LatLon> path = DailyProjection(t, r, 0, kMonthDays);
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.back().lat, 0);
   EXPECT_EQ(path.back().lon, 3);
@@ -59,7 +62,7 @@ TEST(DailyProjection, LaterLegsAtTheirOwnSpeeds) {
                        {0, p4, "12230000", 12},
                        {0, p4 + 20, "12260000", 24}});
   DailyPosition r{"SHIP", "12221200", 0, p4 - 100 / kNmPerDegree, 90, 12};
-  std::vector<LatLon> path = DailyProjection(t, r, 0);
+  std::vector<LatLon> path = DailyProjection(t, r, 0, kMonthDays);
   ASSERT_EQ(path.size(), 3u);
   EXPECT_NEAR(path[1].lon, p4, 1e-3);
   EXPECT_NEAR((path[2].lon - p4) * kNmPerDegree, 376, 0.5);
@@ -67,8 +70,22 @@ TEST(DailyProjection, LaterLegsAtTheirOwnSpeeds) {
 
 TEST(DailyProjection, ReportOutsideTheTrackTime) {
   ShipTrack t = Track({{0, 0, "12220000", 0}, {0, 3, "12230000", 8}});
-  EXPECT_TRUE(DailyProjection(t, {"SHIP", "12240000", 0, 1, 90, 12}, 0).empty());
-  EXPECT_TRUE(DailyProjection(t, {"SHIP", "12210000", 0, 1, 90, 12}, 0).empty());
+  EXPECT_TRUE(DailyProjection(t, {"SHIP", "12240000", 0, 1, 90, 12}, 0, kMonthDays).empty());
+  EXPECT_TRUE(DailyProjection(t, {"SHIP", "12210000", 0, 1, 90, 12}, 0, kMonthDays).empty());
+}
+
+TEST(DailyProjection, VoyageOverTheNewYear) {
+  // A DTG has no year: January comes after December on a track that
+  // departs in December.
+  ShipTrack t = Track({{0, 0, "12300000", 0}, {0, 10, "12310000", 25}, {0, 20, "01020000", 12.5}});
+  std::vector<LatLon> path = DailyProjection(t, {"SHIP", "12311200", 0, 12, 90, 12}, 0, kMonthDays);
+  ASSERT_EQ(path.size(), 2u) << "the report lies on the leg into January";
+  EXPECT_NEAR(PathLength(path), 288, 0.1);
+  EXPECT_EQ(DailyProjection(t, {"SHIP", "01011200", 0, 15, 90, 12}, 0, kMonthDays).size(), 2u);
+  EXPECT_TRUE(DailyProjection(t, {"SHIP", "12291200", 0, 0, 90, 12}, 0, kMonthDays).empty())
+      << "before the departure";
+  EXPECT_TRUE(DailyProjection(t, {"SHIP", "01031200", 0, 20, 90, 12}, 0, kMonthDays).empty())
+      << "after the arrival";
 }
 
 class Storms : public ::testing::Test {
@@ -76,13 +93,13 @@ class Storms : public ::testing::Test {
   void SetUp() override {
     dev::ResetMachine();
     dev::SetScreenMode(12);
-    SetClipRect(640, 0, 479, 0);
+    dev::SetClipRect(640, 0, 479, 0);
     v.layout = VgaLayout();
     SetChartRegion(v.map.chart, v.layout, 30, -60, 10, -20, 0);
     SetChartWindow(v.map.chart, v.layout);
   }
   int At(float lat, float lon, int dx = 0, int dy = 0) {
-    return dev::DrawPixels()[(gfx::ScreenY(lat * 60.0) + dy) * 640 + gfx::ScreenX(lon * 60.0) + dx];
+    return PixelAt(gfx::ScreenX(lon * 60.0) + dx, gfx::ScreenY(lat * 60.0) + dy);
   }
   TempDir dir;
   Viewer v;

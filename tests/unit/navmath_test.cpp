@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(RhumbCourseDistance, KnownLegs) {
     const CourseDistance r = RhumbCourseDistance(l.lat1, l.lon1, l.lat2, l.lon2);
     EXPECT_NEAR(r.courseDeg, l.courseDeg, 1e-3) << l.what;
     EXPECT_NEAR(r.distanceNm, l.distanceNm, 0.01) << l.what;
-    EXPECT_NEAR(r.courseRad, l.courseDeg * nav::degToRad, 1e-5) << l.what;
+    EXPECT_NEAR(r.courseRad, l.courseDeg * kDegToRad, 1e-5) << l.what;
     EXPECT_NEAR(r.distanceRad * 3441.407, r.distanceNm, 0.01) << l.what;
   }
 }
@@ -92,7 +92,7 @@ TEST(GreatCircleCourseDistance, KnownLegs) {
     const CourseDistance r = GreatCircleCourseDistance(l.lat1, l.lon1, l.lat2, l.lon2);
     EXPECT_NEAR(r.courseDeg, l.courseDeg, 1e-3) << l.what;
     EXPECT_NEAR(r.distanceNm, l.distanceNm, 0.01) << l.what;
-    EXPECT_NEAR(r.courseRad, l.courseDeg * nav::degToRad, 1e-5) << l.what;
+    EXPECT_NEAR(r.courseRad, l.courseDeg * kDegToRad, 1e-5) << l.what;
   }
   // The great circle is the shorter way.
   EXPECT_LT(GreatCircleCourseDistance(40.7f, -74.0f, 38.7f, -9.1f).distanceNm,

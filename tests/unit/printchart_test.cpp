@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 #include "devices/input.h"
 #include "devices/machine.h"
 #include "devices/video.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/pixels.h"
+#include "support/pixels.h"
 
 #include <initializer_list>
 #include <set>
@@ -18,17 +18,6 @@
 #include "devices/video.h"
 
 namespace {
-
-int PixelAt(int x, int y) { return dev::DrawPixels()[static_cast<size_t>(y) * dev::M().width + x]; }
-
-std::string Region(int x0, int y0, int w, int h) {
-  std::string out;
-  for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x) out += "0123456789ABCDEF"[PixelAt(x, y) & 15];
-    out += '\n';
-  }
-  return out;
-}
 
 using PixelSet = std::set<std::pair<int, int>>;
 
@@ -201,12 +190,12 @@ TEST_F(PtextTest, BevelFrameCorners) {
   // Outline 1, dark 5, light 7 around (20, 20)-(40, 30).
   DrawBevelFrame(20, 20, 40, 30, 1, 5, 7);
   EXPECT_EQ(Region(15, 15, 8, 8), Art({"EEEEEEEE", "EEEEEEEE", "EEE77777", "EE7E7777",
-                                       "EE77E777", "EE777EEE", "EE777E00", "EE777E00"}));
-  EXPECT_EQ(Region(38, 28, 8, 8), Art({"00E551EE", "00E551EE", "EEE551EE", "555751EE",
+                                       "EE77E777", "EE777EEE", "EE777E..", "EE777E.."}));
+  EXPECT_EQ(Region(38, 28, 8, 8), Art({"..E551EE", "..E551EE", "EEE551EE", "555751EE",
                                        "555571EE", "111117EE", "EEEEEEEE", "EEEEEEEE"}));
   // Upper-right: the outline diagonal parts the light top band from the dark one.
   EXPECT_EQ(Region(38, 15, 8, 8), Art({"EEEEEEEE", "EEEEEEEE", "777777EE", "777711EE",
-                                       "777151EE", "EEE551EE", "00E551EE", "00E551EE"}));
+                                       "777151EE", "EEE551EE", "..E551EE", "..E551EE"}));
   EXPECT_EQ(PixelAt(14, 20), 0);
   EXPECT_EQ(PixelAt(30, 25), 0);
 }

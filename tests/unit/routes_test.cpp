@@ -2,9 +2,11 @@
 // chart extent of the selected tracks.
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <cstdlib>
 
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/services.h"
@@ -25,7 +27,7 @@ class Plot : public ::testing::Test {
     unsetenv("WT_CLOCK");
     v.layout = VgaLayout();
     dev::SetScreenMode(12);
-    SetClipRect(640, 0, 479, 0);
+    dev::SetClipRect(640, 0, 479, 0);
     SetChartRegion(v.map.chart, v.layout, 10, -10, -10, 10, 0);
     SetChartWindow(v.map.chart, v.layout);
   }
@@ -52,6 +54,19 @@ TEST_F(Plot, TwentyFourHourLegHasDrPointsAtTwelveAndMidnight) {
   EXPECT_EQ(v.shipAtReference.legIndex, 0) << "arrival at 06Z: no DR point at 12Z";
 }
 
+TEST_F(Plot, ReferenceOnALegFromTheMonthBefore) {
+  // The clock is in December. From 30 November 18:00 at 10 knots the
+  // 1 December 12Z point lies 180 nm on; the 30 November 12Z point of
+  // another leg is not December's day 30.
+  for (int16_t style : {kPlotNormal, kPlotDrPoints}) {
+    Leg("11301800", "12021800", 10, 480, "120112", style);
+    EXPECT_EQ(v.shipAtReference.legIndex, 1) << "style " << style;
+    EXPECT_NEAR(v.shipAtReference.lon * kNmPerDegree, 180, 0.05) << "style " << style;
+    Leg("11300000", "12020000", 10, 480, "123012", style);
+    EXPECT_EQ(v.shipAtReference.legIndex, 0) << "style " << style;
+  }
+}
+
 TEST_F(Plot, ShortLegsAreDrawnAndCounted) {
   // Six hours from 09:00: the 12Z report falls inside the leg at 30 nm.
   EXPECT_EQ(Leg("12220900", "12221500", 10, 60, "122212"), 60);
@@ -60,7 +75,7 @@ TEST_F(Plot, ShortLegsAreDrawnAndCounted) {
   EXPECT_EQ(Leg("12221300", "12221500", 10, 20.4f, "122300"), 20);
   EXPECT_EQ(v.shipAtReference.legIndex, 0);
   // The line itself is drawn to the end.
-  EXPECT_EQ(dev::DrawPixels()[gfx::ScreenY(0) * 640 + gfx::ScreenX(10 * 60 / kNmPerDegree)], 13);
+  EXPECT_EQ(PixelAt(gfx::ScreenX(10 * 60 / kNmPerDegree), gfx::ScreenY(0)), 13);
 }
 
 TEST_F(Plot, LegsThatGoNowhereAddNothing) {

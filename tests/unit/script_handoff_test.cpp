@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "../support/tempdir.h"
 #include "devices/backend.h"
 #include "devices/input.h"
 #include "devices/machine.h"
 #include "devices/shell.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ std::string Rest() { return dev::M().backend->RemainingScript(); }
 
 TEST(ScriptHandOff, TheRestIsTheLinesNotDelivered) {
   dev::ResetMachine("key ENTER\n  type ab c\nclick 10 20 right\nwait 500\nsnap x\nkey ESC\n");
-  EXPECT_EQ(Rest(), "key ENTER\ntype ab c\npress 10 20 right\nrelease 10 20 right\nwait 500\nsnap x\nkey ESC\n");
+  EXPECT_EQ(
+      Rest(),
+      "key ENTER\ntype ab c\npress 10 20 right\nrelease 10 20 right\nwait 500\nsnap x\nkey ESC\n");
   dev::Idle(1);  // ENTER
   dev::Idle(1);  // "ab c"
   dev::Idle(1);  // the press of the click
@@ -43,9 +45,10 @@ class ChildProgram : public ::testing::Test {
 
 TEST_F(ChildProgram, TakesTheRestAndHandsBackWhatItLeft) {
   // The child sees the rest of the script and uses its first line.
-  dir.WriteProgram("bin/child",
-          "cp \"$WT_SCRIPT\" seen.txt\n"
-          "{ echo '# left by child'; tail -n +2 \"$WT_SCRIPT\"; } > \"$WT_SCRIPT_LEFT\"\n");
+  dir.WriteProgram(
+      "bin/child",
+      "cp \"$WT_SCRIPT\" seen.txt\n"
+      "{ echo '# left by child'; tail -n +2 \"$WT_SCRIPT\"; } > \"$WT_SCRIPT_LEFT\"\n");
   dev::ResetMachine("key ENTER\nkey F1\nkey F3\n");
   dev::Idle(1);
   EXPECT_EQ(dev::RunCommand("child"), 0);

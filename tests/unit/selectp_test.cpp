@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../support/tempdir.h"
 #include "devices/machine.h"
-#include "gdump/printerkit.h"
-#include "selectp/install.h"
-#include "selectp/printers.h"
+#include "kit/gdump/printerkit.h"
+#include "kit/selectp/install.h"
+#include "kit/selectp/printers.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ TEST(PortTable, ReadAndWritten) {
 TEST(SelectpInstall, PortOfTheSettings) {
   EXPECT_EQ(selectp::SettingsPort("1000 1000 1 1 3\r\nkit\r\n"), 3);
   EXPECT_EQ(selectp::SettingsPort(" 500, 600,0,1,5"), 5);
-  for (const char* bad : {"", "garbage", "1000 1000 1 1 9"}) EXPECT_EQ(selectp::SettingsPort(bad), 1) << bad;
+  for (const char* bad : {"", "garbage", "1000 1000 1 1 9"})
+    EXPECT_EQ(selectp::SettingsPort(bad), 1) << bad;
 }
 
 TEST(SelectpInstall, RecordOneOnly) {
@@ -111,7 +112,8 @@ TEST(SelectpInstall, AFileThatCannotBeWrittenIsSaid) {
 
   TempDir big;
   big.Write("appl.pdt", std::string(70000, 'x'));
-  EXPECT_EQ(selectp::InstallPrinter("office", 1), "appl.pdt is larger than 64 KB; it is left as it is");
+  EXPECT_EQ(selectp::InstallPrinter("office", 1),
+            "appl.pdt is larger than 64 KB; it is left as it is");
   EXPECT_EQ(big.Read("appl.pdt").size(), 70000u);
 }
 

@@ -34,7 +34,7 @@ TEST(ServicesTextAttribute, BlinkBackgroundForeground) {
       {32 + 3, 0, 3},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TextAttribute(c.fg, c.bg), c.attr) << c.fg << "," << c.bg;
+    EXPECT_EQ(dev::TextAttribute(c.fg, c.bg), c.attr) << c.fg << "," << c.bg;
 }
 
 TEST_F(ServicesTest, AdapterFromTheEnvironment) {
@@ -47,8 +47,8 @@ TEST_F(ServicesTest, AdapterFromTheEnvironment) {
     ::setenv("WT_ADAPTER", c.adapter, 1);
     dev::ResetMachine();
     int16_t monitor = -9, memory = -9;
-    EgaInfo(monitor, memory);
-    EXPECT_EQ(VgaPresent(), c.vga) << c.adapter;
+    dev::EgaInfo(monitor, memory);
+    EXPECT_EQ(dev::VgaPresent(), c.vga) << c.adapter;
     EXPECT_EQ(monitor, c.monitor) << c.adapter;
     EXPECT_EQ(memory, c.memoryKB) << c.adapter;
   }
@@ -56,7 +56,7 @@ TEST_F(ServicesTest, AdapterFromTheEnvironment) {
 
 TEST_F(ServicesTest, PrintTextAtWritesCellsAndRunsOnIntoTheNextRow) {
   dev::ResetMachine();
-  PrintTextAt("HELLO", 2, 3, 0x1E);
+  dev::PrintTextAt("HELLO", 2, 3, 0x1E);
   EXPECT_EQ(dev::TextChar(2, 2), ' ');
   EXPECT_EQ(dev::TextAttr(2, 2), 0x07);
   for (int i = 0; i < 5; ++i) {
@@ -65,7 +65,7 @@ TEST_F(ServicesTest, PrintTextAtWritesCellsAndRunsOnIntoTheNextRow) {
   }
   EXPECT_EQ(dev::TextChar(2, 8), ' ');
 
-  PrintTextAt("ABCD", 1, 79, 0x70);
+  dev::PrintTextAt("ABCD", 1, 79, 0x70);
   EXPECT_EQ(dev::TextChar(1, 79), 'A');
   EXPECT_EQ(dev::TextChar(1, 80), 'B');
   EXPECT_EQ(dev::TextChar(2, 1), 'C');
@@ -73,15 +73,15 @@ TEST_F(ServicesTest, PrintTextAtWritesCellsAndRunsOnIntoTheNextRow) {
   EXPECT_EQ(dev::TextAttr(2, 2), 0x70);
 
   // Past the last cell and on another page nothing shows, nothing breaks.
-  PrintTextAt("XYZ", 25, 79, 0x4F);
+  dev::PrintTextAt("XYZ", 25, 79, 0x4F);
   EXPECT_EQ(dev::TextChar(25, 80), 'Y');
-  PrintTextAt("PAGE", 1, 1, 0x4F, 1);
+  dev::PrintTextAt("PAGE", 1, 1, 0x4F, 1);
   EXPECT_EQ(dev::TextChar(1, 1), ' ');
-  PrintTextAt("FAR", 30000, -5, 0x4F);
-  PrintTextAt("NEG", -3, 1, 0x4F);
+  dev::PrintTextAt("FAR", 30000, -5, 0x4F);
+  dev::PrintTextAt("NEG", -3, 1, 0x4F);
 
   // A zero byte is a character like any other.
-  PrintTextAt(std::string("A\0B", 3), 5, 1, 0x07);
+  dev::PrintTextAt(std::string("A\0B", 3), 5, 1, 0x07);
   EXPECT_EQ(dev::TextChar(5, 2), 0);
   EXPECT_EQ(dev::TextChar(5, 3), 'B');
 }
@@ -93,7 +93,7 @@ TEST_F(ServicesTest, GraphicsTextAtPaintsGlyphCellsOpaque) {
     const int cell = mode == 9 ? 14 : 16;
     const dev::RomFont& font = dev::ConsoleFont(cell);
     // Foreground colours are taken modulo 16, as the planes take them.
-    GraphicsTextAt("A", 2, 3, 14 + 16, 1);
+    dev::GraphicsTextAt("A", 2, 3, 14 + 16, 1);
     const uint8_t* fb = dev::DrawPixels();
     for (int line = 0; line < cell; ++line)
       for (int b = 0; b < 8; ++b) {
@@ -108,32 +108,32 @@ TEST_F(ServicesTest, GraphicsTextAtPaintsGlyphCellsOpaque) {
     EXPECT_EQ(fb[2 * cell * 640 + 16], 0);
 
     // The last column is drawn; beyond the screen is clipped.
-    GraphicsTextAt("\xDB\xDB", mode == 9 ? 25 : 30, 80, 5, 0);
+    dev::GraphicsTextAt("\xDB\xDB", mode == 9 ? 25 : 30, 80, 5, 0);
     int bottom = mode == 9 ? 349 : 479;
     EXPECT_EQ(fb[bottom * 640 + 639], 5) << "mode " << mode;
-    GraphicsTextAt("X", 1000000, 1000000, 5, 0);
-    GraphicsTextAt("X", -1000000, -1000000, 5, 0);
+    dev::GraphicsTextAt("X", 1000000, 1000000, 5, 0);
+    dev::GraphicsTextAt("X", -1000000, -1000000, 5, 0);
   }
 }
 
 TEST_F(ServicesTest, MouseLatchKeepsOnlyTheLastPress) {
   dev::ResetMachine("press 10 20\nrelease 10 20\npress 30 40 right\n");
-  ASSERT_EQ(MouseInit(), 1);
+  ASSERT_EQ(dev::MouseInit(), 1);
   for (int i = 0; i < 3; ++i) dev::Idle();
   int16_t buttons = -1, x = -1, y = -1, events = -1;
-  MousePoll(buttons, x, y, events);
+  dev::MousePoll(buttons, x, y, events);
   EXPECT_EQ(events, 8);  // right press
   EXPECT_EQ(x, 30);
   EXPECT_EQ(y, 40);
   EXPECT_EQ(buttons, 2);
-  MousePoll(buttons, x, y, events);
+  dev::MousePoll(buttons, x, y, events);
   EXPECT_EQ(events, 0);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   EXPECT_EQ(buttons, 0);
 
   int16_t left = -1, right = -1;
-  MouseGetState(left, right, x, y);
+  dev::MouseGetState(left, right, x, y);
   EXPECT_EQ(left, 0);
   EXPECT_EQ(right, 1);
   EXPECT_EQ(x, 30);
@@ -142,48 +142,48 @@ TEST_F(ServicesTest, MouseLatchKeepsOnlyTheLastPress) {
 
 TEST_F(ServicesTest, MouseInitClearsTheLatch) {
   dev::ResetMachine("press 10 20\n");
-  ASSERT_EQ(MouseInit(), 1);
+  ASSERT_EQ(dev::MouseInit(), 1);
   dev::Idle();
-  ASSERT_EQ(MouseInit(), 1);
+  ASSERT_EQ(dev::MouseInit(), 1);
   int16_t buttons = -1, x = -1, y = -1, events = -1;
-  MousePoll(buttons, x, y, events);
+  dev::MousePoll(buttons, x, y, events);
   EXPECT_EQ(events, 0);
   EXPECT_EQ(x, 0);
 }
 
 TEST_F(ServicesTest, MouseHideIsBalanced) {
   dev::ResetMachine();
-  ASSERT_EQ(MouseInit(), 1);
+  ASSERT_EQ(dev::MouseInit(), 1);
   EXPECT_FALSE(dev::M().mouse.shown);
-  MouseShow();
-  MouseHide();
-  MouseHide();  // a second hide must not need a second show
+  dev::MouseShow();
+  dev::MouseHide();
+  dev::MouseHide();  // a second hide must not need a second show
   EXPECT_FALSE(dev::M().mouse.shown);
-  MouseShow();
+  dev::MouseShow();
   EXPECT_TRUE(dev::M().mouse.shown);
 }
 
 TEST_F(ServicesTest, MouseRangePositionAndMotion) {
   dev::ResetMachine("move 100 50\n");
-  ASSERT_EQ(MouseInit(), 1);
-  MouseSetPosition(0, 0);
+  ASSERT_EQ(dev::MouseInit(), 1);
+  dev::MouseSetPosition(0, 0);
   dev::Idle();
   int16_t dx = 0, dy = 0;
-  MouseMotion(dx, dy);
+  dev::MouseMotion(dx, dy);
   EXPECT_EQ(dx, 100);
   EXPECT_EQ(dy, 100);  // 16 mickeys per 8 pixels down
-  MouseMotion(dx, dy);
+  dev::MouseMotion(dx, dy);
   EXPECT_EQ(dx, 0);
   EXPECT_EQ(dy, 0);
 
   // Bounds given the wrong way round are taken in order, and confine the pointer.
-  MouseSetRange(200, 300, 10, 20);
+  dev::MouseSetRange(200, 300, 10, 20);
   int16_t x = -1, y = -1;
-  MouseGetPosition(x, y);
+  dev::MouseGetPosition(x, y);
   EXPECT_EQ(x, 200);
   EXPECT_EQ(y, 20);
-  MouseSetPosition(1000, 0);
-  MouseGetPosition(x, y);
+  dev::MouseSetPosition(1000, 0);
+  dev::MouseGetPosition(x, y);
   EXPECT_EQ(x, 300);
   EXPECT_EQ(y, 10);
 }
@@ -191,29 +191,29 @@ TEST_F(ServicesTest, MouseRangePositionAndMotion) {
 TEST_F(ServicesTest, MouseOperationsDoNothingWithoutAMouse) {
   ::setenv("WT_MOUSE", "none", 1);
   dev::ResetMachine("press 10 20\nmove 30 40\n");
-  EXPECT_EQ(MouseInit(), 0);
+  EXPECT_EQ(dev::MouseInit(), 0);
   dev::Idle();
   dev::Idle();
   int16_t a = 77, b = 77, c = 77, d = 77;
-  MousePoll(a, b, c, d);
-  MouseGetState(a, b, c, d);
-  MouseGetPosition(a, b);
-  MouseMotion(c, d);
+  dev::MousePoll(a, b, c, d);
+  dev::MouseGetState(a, b, c, d);
+  dev::MouseGetPosition(a, b);
+  dev::MouseMotion(c, d);
   EXPECT_EQ(a, 77);
   EXPECT_EQ(b, 77);
   EXPECT_EQ(c, 77);
   EXPECT_EQ(d, 77);
-  MouseShow();
+  dev::MouseShow();
   EXPECT_FALSE(dev::M().mouse.shown);
   int before = dev::M().mouse.x;
-  MouseSetPosition(5, 5);
-  MouseSetRange(10, 0, 10, 0);
+  dev::MouseSetPosition(5, 5);
+  dev::MouseSetRange(10, 0, 10, 0);
   EXPECT_EQ(dev::M().mouse.x, before);
 }
 
 TEST_F(ServicesTest, SetClipRectArgumentOrder) {
   dev::ResetMachine();
-  SetClipRect(600, 10, 300, 20);
+  dev::SetClipRect(600, 10, 300, 20);
   const dev::ClipRect& c = dev::M().clip;
   EXPECT_EQ(c.xMax, 600);
   EXPECT_EQ(c.xMin, 10);

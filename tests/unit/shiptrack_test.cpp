@@ -2,6 +2,8 @@
 // random number, and what the readers make of damaged files.
 #include <gtest/gtest.h>
 
+#include "support/machine.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/tempdir.h"
-#include "records_helpers.h"
+#include "support/tempdir.h"
+#include "support/records.h"
 #include "wtedit/records/shiptrack.h"
 
 // Names in failure output instead of bytes.
@@ -23,7 +25,7 @@ static void PrintTo(TrackStatus s, std::ostream* os) {
 
 namespace {
 
-std::string Fixture(const std::string& name) { return rectest::FixtureText("shiptrack", name); }
+std::string Fixture(const std::string& name) { return FixtureText("shiptrack", name); }
 
 TrackPoint Point(const char* place, float lat, float lon, const char* dtg, float soa,
                  const char* nav) {
@@ -50,7 +52,6 @@ ShipTrack ExampleTrack() {
   return t;
 }
 
-using rectest::Draws;
 
 TEST(ShipTrackWrite, ExampleFileByteForByte) {
   EXPECT_EQ(FormatShipTrack(ExampleTrack()), Fixture("example.shp"));
@@ -216,7 +217,10 @@ TEST(ShipTrackRead, CodesOutsideTheirTables) {
   EXPECT_TRUE(TrackListable(t, r));
 }
 
-TEST(ShipTrackFile, SummaryReadsOnlyTheDeparture) {
+class ShipTrackFile : public MachineTest {};
+class ShipTrackName : public MachineTest {};
+
+TEST_F(ShipTrackFile, SummaryReadsOnlyTheDeparture) {
   TempDir dir;
   dir.Write("DATA/SHORT.SHP", Lines(1, "S, 5 2 1"));
   ShipTrack t;
@@ -232,7 +236,7 @@ TEST(ShipTrackFile, SummaryReadsOnlyTheDeparture) {
   EXPECT_EQ(t.pointCount, 1);
 }
 
-TEST(ShipTrackFile, MissingAndOversizedFiles) {
+TEST_F(ShipTrackFile, MissingAndOversizedFiles) {
   TempDir dir;
   ShipTrack t;
   TrackReadResult r = LoadShipTrack("NONE.SHP", t);
@@ -252,7 +256,7 @@ TEST(ShipTrackFile, MissingAndOversizedFiles) {
   EXPECT_FALSE(r.headerRead);
 }
 
-TEST(ShipTrackFile, SavedAndReadBack) {
+TEST_F(ShipTrackFile, SavedAndReadBack) {
   TempDir dir;
   ShipTrack t = ExampleTrack();
   t.pointCount = 3;
@@ -302,7 +306,7 @@ TEST(ShipTrackFile, SavedAndReadBack) {
   EXPECT_FALSE(std::filesystem::exists("data/EXAMP512.SHP"));
 }
 
-TEST(ShipTrackFile, DepartureOnlyIsNotSaved) {
+TEST_F(ShipTrackFile, DepartureOnlyIsNotSaved) {
   TempDir dir;
   ShipTrack t = ExampleTrack();
   Draws draws{{123}};
@@ -320,7 +324,7 @@ TEST(ShipTrackFile, DepartureOnlyIsNotSaved) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 0);
 }
 
-TEST(ShipTrackName, PrefixFromTheShipName) {
+TEST_F(ShipTrackName, PrefixFromTheShipName) {
   TempDir dir;
   const struct {
     const char *shipName, *expected;
@@ -337,7 +341,7 @@ TEST(ShipTrackName, PrefixFromTheShipName) {
         << c.shipName;
 }
 
-TEST(ShipTrackName, NumbersStayWithin99To998) {
+TEST_F(ShipTrackName, NumbersStayWithin99To998) {
   TempDir dir;
   const struct {
     int drawn;
@@ -356,7 +360,7 @@ TEST(ShipTrackName, NumbersStayWithin99To998) {
   }
 }
 
-TEST(ShipTrackName, DrawsAgainWhileTheNameExists) {
+TEST_F(ShipTrackName, DrawsAgainWhileTheNameExists) {
   TempDir dir;
   dir.Write("DATA/abxcd123.shp", "taken");  // DOS names ignore case
   dir.Write("DATA/ABXCD456.SHP", "taken");

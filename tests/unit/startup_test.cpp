@@ -1,7 +1,7 @@
 // The viewer's configuration files, read in a scratch working directory.
 #include <gtest/gtest.h>
 
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 #include "devices/machine.h"
 #include "devices/video.h"
 #include "wtcolor/colorfile.h"

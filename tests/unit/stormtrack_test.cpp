@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/machine.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/tempdir.h"
-#include "records_helpers.h"
+#include "support/tempdir.h"
+#include "support/records.h"
 
 // Names in failure output instead of bytes.
 static void PrintTo(StormStatus s, std::ostream* os) {
@@ -25,7 +27,7 @@ static void PrintTo(StormStatus s, std::ostream* os) {
 
 namespace {
 
-std::string Fixture(const std::string& name) { return rectest::FixtureText("storm", name); }
+std::string Fixture(const std::string& name) { return FixtureText("storm", name); }
 
 StormFix Fix(float lat, float lon, float radius, const char* dtg) {
   StormFix f;
@@ -54,7 +56,6 @@ std::string FixLines(int count) {
   return s;
 }
 
-using rectest::Draws;
 
 TEST(StormTrackWrite, ExampleFileByteForByte) {
   EXPECT_EQ(FormatStormTrack(Alpha()), Fixture("alpha.stm"));
@@ -197,7 +198,10 @@ TEST(StormTrackRead, DamagedFiles) {
   }
 }
 
-TEST(StormTrackFile, SummaryReadsOnlyTheName) {
+class StormTrackFile : public MachineTest {};
+class StormTrackName : public MachineTest {};
+
+TEST_F(StormTrackFile, SummaryReadsOnlyTheName) {
   TempDir dir;
   dir.Write("DATA/STORM123.STM", "  KIRA      \r\nnot a position\r\n");
   StormTrack t;
@@ -212,7 +216,7 @@ TEST(StormTrackFile, SummaryReadsOnlyTheName) {
   EXPECT_TRUE(StormListable(r));
 }
 
-TEST(StormTrackFile, MissingAndOversizedFiles) {
+TEST_F(StormTrackFile, MissingAndOversizedFiles) {
   TempDir dir;
   StormTrack t;
   StormReadResult r = LoadStormTrack("NONE.STM", t);
@@ -244,7 +248,7 @@ TEST(StormTrackFile, MissingAndOversizedFiles) {
   EXPECT_EQ(t.fixCount, 1);
 }
 
-TEST(StormTrackFile, SavedAndReadBack) {
+TEST_F(StormTrackFile, SavedAndReadBack) {
   TempDir dir;
   StormTrack t = Alpha();
   t.fixCount = 3;
@@ -292,7 +296,7 @@ TEST(StormTrackFile, SavedAndReadBack) {
   EXPECT_FALSE(DeleteStormTrack(fileName));
 }
 
-TEST(StormTrackFile, SinglePositionIsNotSaved) {
+TEST_F(StormTrackFile, SinglePositionIsNotSaved) {
   TempDir dir;
   StormTrack t = Alpha();
   Draws draws{{123}};
@@ -308,7 +312,7 @@ TEST(StormTrackFile, SinglePositionIsNotSaved) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 0);
 }
 
-TEST(StormTrackName, AlwaysThreeDigits) {
+TEST_F(StormTrackName, AlwaysThreeDigits) {
   TempDir dir;
   const struct {
     int drawn;
@@ -328,7 +332,7 @@ TEST(StormTrackName, AlwaysThreeDigits) {
   }
 }
 
-TEST(StormTrackName, DrawsAgainWhileTheNameExists) {
+TEST_F(StormTrackName, DrawsAgainWhileTheNameExists) {
   TempDir dir;
   dir.Write("DATA/storm123.stm", "taken");  // DOS names ignore case
   dir.Write("DATA/STORM456.STM", "taken");
@@ -348,7 +352,7 @@ TEST(StormTrackName, DrawsAgainWhileTheNameExists) {
   EXPECT_EQ(dir.Read("DATA/STORM456.STM"), "taken");
 }
 
-TEST(StormTrackName, EveryNameTaken) {
+TEST_F(StormTrackName, EveryNameTaken) {
   TempDir dir;
   for (int n = 100; n <= 999; ++n) dir.Write("STORM" + std::to_string(n) + ".STM", "taken");
   EXPECT_EQ(FormStormTrackFileName("", [] { return 500; }), "");

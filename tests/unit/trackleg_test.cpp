@@ -1,6 +1,8 @@
 // Rhumb-line stepping and the nine line styles of a track leg.
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/video.h"
@@ -60,7 +62,7 @@ class Leg : public ::testing::Test {
     gfx::SetWindow(0, 0, 200, -200, true);  // x = lon minutes, y = lat minutes
   }
   int At(int lonMin, int latMin) {
-    return dev::DrawPixels()[(100 - latMin) * 640 + 100 + lonMin];
+    return PixelAt(100 + lonMin, 100 - latMin);
   }
 };
 

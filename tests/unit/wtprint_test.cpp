@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../support/graphics_text.h"
-#include "../support/tempdir.h"
 #include "devices/machine.h"
 #include "devices/video.h"
+#include "support/cells.h"
+#include "support/machine.h"
+#include "support/tempdir.h"
 #include "ui/keys.h"
 #include "wtprint/parameters.h"
 #include "wtprint/program.h"
@@ -23,7 +24,7 @@ namespace {
 
 const ParameterValues& Lists() { return StandardParameterValues(); }
 
-std::string Cells(int row, int col, int n) {
+std::string TextCells(int row, int col, int n) {
   std::string out;
   for (int c = col; c < col + n; ++c) out += static_cast<char>(dev::TextChar(row, c));
   return out;
@@ -53,7 +54,8 @@ TEST(PrinterLine1, ValuesOutsideTheListsArePositionZero) {
   EXPECT_EQ(ValuePosition(Lists(), kVerticalScale, "3000"), 26);
   EXPECT_EQ(ValuePosition(Lists(), kPrinterPort, "COM1"), 4);
   for (const char* v : {"500", " 550", "7", "", "PORTRAIT"})
-    EXPECT_EQ(ValuePosition(Lists(), kHorizontalScale, v) + ValuePosition(Lists(), kOrientation, v), 0)
+    EXPECT_EQ(ValuePosition(Lists(), kHorizontalScale, v) + ValuePosition(Lists(), kOrientation, v),
+              0)
         << v;
 }
 
@@ -72,13 +74,16 @@ TEST(PrinterLine1, EncodingKeepsWhatIsNotAParameter) {
       {"1000", {0, 0, 3, 0, 0}, "1000          3"},
       {"", {0, 0, 0, 0, 0}, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(EncodeLine1(c.line, c.positions, Lists()), c.expected) << c.line;
+  for (const auto& c : cases)
+    EXPECT_EQ(EncodeLine1(c.line, c.positions, Lists()), c.expected) << c.line;
   // Reading what was written gives the chosen values back.
   EXPECT_EQ(DecodeLine1(EncodeLine1("", {2, 1, 4, 3, 26}, Lists()), Lists()),
             (ParameterTexts{"LANDSCAPE", "NO ", "COM1", " 700", "3000"}));
 }
 
-ParameterEdit EditOf(const char* line1) { return StartParameterEdit(DecodeLine1(line1, Lists()), Lists()); }
+ParameterEdit EditOf(const char* line1) {
+  return StartParameterEdit(DecodeLine1(line1, Lists()), Lists());
+}
 
 // Applies the keys; the number of keys taken before the screen was done.
 int Apply(ParameterEdit& e, std::initializer_list<int> codes) {
@@ -95,17 +100,17 @@ TEST(ParameterKeys, RightAndLeftWrapAround) {
     const char* line;
     int field, code, position;
   } cases[] = {
-      {"3000 1000 0 1 1", kHorizontalScale, keys::kRight, 1},  // "3000" to " 500"
-      {" 500 1000 0 1 1", kHorizontalScale, keys::kLeft, 26},
-      {"1000 1000 0 1 1", kOrientation, keys::kLeft, 2},  // "PORTRAIT " to "LANDSCAPE"
-      {"1000 1000 1 1 1", kOrientation, keys::kRight, 1},
-      {"1000 1000 0 1 5", kPrinterPort, keys::kRight, 1},
-      {"1000 1000 0 1 1", kPrinterPort, keys::kRight, 2},
-      {"1000 1000 0 1 1", kPageEject, keys::kRight, 1},
+      {"3000 1000 0 1 1", kHorizontalScale, kKeyRight, 1},  // "3000" to " 500"
+      {" 500 1000 0 1 1", kHorizontalScale, kKeyLeft, 26},
+      {"1000 1000 0 1 1", kOrientation, kKeyLeft, 2},  // "PORTRAIT " to "LANDSCAPE"
+      {"1000 1000 1 1 1", kOrientation, kKeyRight, 1},
+      {"1000 1000 0 1 5", kPrinterPort, kKeyRight, 1},
+      {"1000 1000 0 1 1", kPrinterPort, kKeyRight, 2},
+      {"1000 1000 0 1 1", kPageEject, kKeyRight, 1},
       // From a value in no list, Right gives the first value and Left the last.
-      {"1000 1000 0 1 9", kPrinterPort, keys::kRight, 1},
-      {"1000 1000 0 1 9", kPrinterPort, keys::kLeft, 5},
-      {"1000 1050 0 1 1", kVerticalScale, keys::kLeft, 26},
+      {"1000 1000 0 1 9", kPrinterPort, kKeyRight, 1},
+      {"1000 1000 0 1 9", kPrinterPort, kKeyLeft, 5},
+      {"1000 1050 0 1 1", kVerticalScale, kKeyLeft, 26},
   };
   for (const auto& c : cases) {
     ParameterEdit e = EditOf(c.line);
@@ -117,15 +122,15 @@ TEST(ParameterKeys, RightAndLeftWrapAround) {
 
 TEST(ParameterKeys, DownAndUpStopAtTheEnds) {
   ParameterEdit e = EditOf("1000 1000 0 1 1");
-  Apply(e, {keys::kUp});
+  Apply(e, {kKeyUp});
   EXPECT_EQ(e.field, kOrientation);
-  Apply(e, {keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kDown});
+  Apply(e, {kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown});
   EXPECT_EQ(e.field, kVerticalScale);
-  Apply(e, {keys::kUp});
+  Apply(e, {kKeyUp});
   EXPECT_EQ(e.field, kHorizontalScale);
   // Other keys change nothing.
   ParameterEdit before = e;
-  Apply(e, {'X', keys::kPgDn, keys::kHome});
+  Apply(e, {'X', kKeyPgDn, kKeyHome});
   EXPECT_EQ(e.positions, before.positions);
   EXPECT_EQ(e.field, before.field);
 }
@@ -133,8 +138,8 @@ TEST(ParameterKeys, DownAndUpStopAtTheEnds) {
 TEST(ParameterKeys, EscRevertsTheListsButNotTheScales) {
   ParameterEdit e = EditOf("1000 1000 0 1 1");
   // Port LPT1 -> LPT3, vertical scale 1000 -> 1200, then Esc.
-  EXPECT_EQ(Apply(e, {keys::kDown, keys::kDown, keys::kRight, keys::kRight, keys::kDown, keys::kDown,
-                      keys::kRight, keys::kRight, keys::kEsc}),
+  EXPECT_EQ(Apply(e, {kKeyDown, kKeyDown, kKeyRight, kKeyRight, kKeyDown, kKeyDown, kKeyRight,
+                      kKeyRight, kKeyEsc}),
             9);
   EXPECT_EQ(e.positions[kPrinterPort], 1);
   EXPECT_EQ(e.positions[kVerticalScale], 8);
@@ -142,12 +147,12 @@ TEST(ParameterKeys, EscRevertsTheListsButNotTheScales) {
 
   // Enter keeps everything.
   ParameterEdit f = EditOf("1000 1000 0 1 1");
-  Apply(f, {keys::kRight, keys::kDown, keys::kRight, keys::kEnter});
+  Apply(f, {kKeyRight, kKeyDown, kKeyRight, kKeyEnter});
   EXPECT_EQ(EncodeLine1("1000 1000 0 1 1", f.positions, Lists()), "1000 1000 1 0 1");
 
   // A garbled port stays garbled after Esc: it was never chosen.
   ParameterEdit g = EditOf("1000 1000 0 1 x");
-  Apply(g, {keys::kDown, keys::kDown, keys::kRight, keys::kEsc});
+  Apply(g, {kKeyDown, kKeyDown, kKeyRight, kKeyEsc});
   EXPECT_EQ(EncodeLine1("1000 1000 0 1 x", g.positions, Lists()), "1000 1000 0 1 x");
 }
 
@@ -162,16 +167,16 @@ TEST(ParametersScreen, DrawsEditsAndWritesLine1) {
   EXPECT_EQ(s.lines[1], "second line");
   EXPECT_EQ(s.values[kOrientation], "PORTRAIT ");
 
-  EXPECT_EQ(Cells(4, 26, 36),
+  EXPECT_EQ(TextCells(4, 26, 36),
             "\xda\xc4\xc4\xc4\xc4\xc4\xc4[Printer Parameters]\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xbf");
-  EXPECT_EQ(Cells(6, 32, 27), "PAGE ORIENTATION >PORTRAIT ");
-  EXPECT_EQ(Cells(10, 32, 22), "PRINTER PORT    > LPT1");
-  EXPECT_EQ(Cells(14, 32, 22), "VERTICAL SCALE   >1000");
+  EXPECT_EQ(TextCells(6, 32, 27), "PAGE ORIENTATION >PORTRAIT ");
+  EXPECT_EQ(TextCells(10, 32, 22), "PRINTER PORT    > LPT1");
+  EXPECT_EQ(TextCells(14, 32, 22), "VERTICAL SCALE   >1000");
   // The start values of the run, beside the frame.
-  EXPECT_EQ(Cells(2, 62, 8), "Original");
-  EXPECT_EQ(Cells(6, 62, 9), "PORTRAIT ");
-  EXPECT_EQ(Cells(12, 62, 4), "2000");
-  EXPECT_EQ(Cells(20, 27, 15), " <ENTER> - Done");
+  EXPECT_EQ(TextCells(2, 62, 8), "Original");
+  EXPECT_EQ(TextCells(6, 62, 9), "PORTRAIT ");
+  EXPECT_EQ(TextCells(12, 62, 4), "2000");
+  EXPECT_EQ(TextCells(20, 27, 15), " <ENTER> - Done");
   // The field being edited (the port at the end) in 1 on 15, the others in 15 on 1.
   EXPECT_EQ(dev::TextAttr(10, 50), 0xF1);
   EXPECT_EQ(dev::TextAttr(6, 50), 0x1F);
@@ -184,9 +189,8 @@ TEST(PrinterFile, SplitLines) {
   EXPECT_TRUE(SplitLines("").empty());
 }
 
-class PrinterFiles : public ::testing::Test {
+class PrinterFiles : public MachineTest {
  protected:
-  void SetUp() override { dev::ResetMachine(); }
   bool Exists(const char* name) { return std::filesystem::exists(dir.path() / name); }
   TempDir dir;
 };
@@ -270,9 +274,7 @@ TEST(PrintTime, MinutesAndSecondsWithoutTheHour) {
   } cases[] = {
       {59, 50, 1, 5, 1, 15},   // 12:59:50 to 13:01:05
       {59, 50, 0, 10, 0, 20},  // the hour is not counted
-      {10, 0, 10, 30, 0, 30},
-      {10, 20, 12, 20, 2, 0},
-      {30, 0, 30, 0, 0, 0},
+      {10, 0, 10, 30, 0, 30}, {10, 20, 12, 20, 2, 0}, {30, 0, 30, 0, 0, 0},
   };
   for (const auto& c : cases) {
     PrintTime t = ElapsedPrintTime(c.startMinute, c.startSecond, c.endMinute, c.endSecond);
@@ -292,6 +294,18 @@ TEST(PrintOutcome, TheStatusLineOrWhatWentWrong) {
   EXPECT_EQ(PrintOutcomeLine(0, false, ""), "gdump left no pstatus.dat");
   EXPECT_EQ(PrintOutcomeLine(139, false, ""), "gdump left no pstatus.dat (status 139)");
   EXPECT_EQ(PrintOutcomeLine(4, true, "4\r\n"), "gdump ended with status 4");
+}
+
+// The cells of the graphics page, read back through the mode's ROM font.
+std::vector<std::string> PageCells() {
+  const dev::Machine& m = dev::M();
+  const std::vector<uint8_t>& page = m.pages[m.visualPage];
+  const int cell = m.mode == 9 ? 14 : 16;
+  return ReadGraphicsCells(
+      [&](int x, int y) {
+        return static_cast<uint32_t>(page[static_cast<size_t>(y) * m.width + x]);
+      },
+      m.height / cell, cell);
 }
 
 class TestPrintScreen : public ::testing::Test {
@@ -324,19 +338,21 @@ TEST_F(TestPrintScreen, PrintsThePageAndShowsTheOutcome) {
   ShowTestOutcome(outcome);
 
   EXPECT_EQ(dev::ScreenMode(), 12);
-  EXPECT_TRUE(CellShows(1, 1, 218, 15));
-  EXPECT_TRUE(CellShows(1, 80, 191, 15));
-  EXPECT_TRUE(CellShows(28, 80, 179, 15));
-  EXPECT_TRUE(CellShows(29, 1, 192, 15));
-  EXPECT_TRUE(CellShows(29, 79, 196, 15));
-  EXPECT_EQ(GraphicsText(30, 1, 80, 15), std::string(80, ' '));
-  EXPECT_EQ(GraphicsText(13, 12, 21, 15), "HORIZONTAL SCALE= 500");
-  EXPECT_EQ(GraphicsText(13, 55, 19, 15), "VERTICAL SCALE= 600");
+  auto page = PageCells();
+  ASSERT_EQ(page.size(), 31u);
+  EXPECT_EQ(Cells(page, 1, 1, 3), Glyphs("\xda\xc4\xc4", 16));
+  EXPECT_EQ(Cells(page, 1, 78, 3), Glyphs("\xc4\xc4\xbf", 16));
+  EXPECT_EQ(Cells(page, 28, 80, 1), Glyphs("\xb3", 16));
+  EXPECT_EQ(Cells(page, 29, 1, 2), Glyphs("\xc0\xc4", 16));
+  EXPECT_EQ(Cells(page, 29, 80, 1), Glyphs("\xd9", 16));
+  EXPECT_EQ(Cells(page, 30, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(Cells(page, 13, 12, 21), "HORIZONTAL SCALE= 500");
+  EXPECT_EQ(Cells(page, 13, 55, 19), "VERTICAL SCALE= 600");
   // The status line is written over the end of the parameters line.
-  EXPECT_EQ(GraphicsText(14, 12, 33, 15), "PAGE ORIENTATION=PORTRAIT   PAGE ");
-  EXPECT_EQ(GraphicsText(14, 45, 20, 15), "PRINTER OUT OF PAPER");
-  EXPECT_EQ(GraphicsText(16, 20, 35, 15), "Print time =  0  minutes 0  seconds");
-  EXPECT_EQ(GraphicsText(18, 35, 29, 15), "Press any key to continue ...");
+  EXPECT_EQ(Cells(page, 14, 12, 33), "PAGE ORIENTATION=PORTRAIT   PAGE ");
+  EXPECT_EQ(Cells(page, 14, 45, 20), "PRINTER OUT OF PAPER");
+  EXPECT_EQ(Cells(page, 16, 20, 35), "Print time =  0  minutes 0  seconds");
+  EXPECT_EQ(Cells(page, 18, 35, 29), "Press any key to continue ...");
 
   // gdump got the page with both circles (radius 70 across, round on 640x480).
   std::string screen = dir.Read("screen.copy");
@@ -354,8 +370,10 @@ TEST_F(TestPrintScreen, OnEgaThePageIsWhiteOnBlue) {
   DrawTestPage(DecodeLine1("1000 1000 1 1 1", Lists()));
   EXPECT_EQ(dev::ScreenMode(), 9);
   EXPECT_EQ(dev::AttributeRgb(0), dev::EgaColourRgb(1));
-  EXPECT_TRUE(CellShows(24, 1, 192, 15));
-  EXPECT_EQ(GraphicsText(14, 12, 26, 15), "PAGE ORIENTATION=LANDSCAPE");
+  auto page = PageCells();
+  ASSERT_EQ(page.size(), 26u);
+  EXPECT_EQ(Cells(page, 24, 1, 2), Glyphs("\xc0\xc4", 14));
+  EXPECT_EQ(Cells(page, 14, 12, 26), "PAGE ORIENTATION=LANDSCAPE");
 }
 
 TEST_F(TestPrintScreen, AnOldStatusNeverPassesForThisPrint) {
@@ -369,8 +387,8 @@ TEST(TextWindow, TheBackgroundIsTakenModuloEight) {
   dev::ResetMachine();
   DrawTextWindow(5, 3, 10, 28, 1, 0, 13, false, false, "Printer Settings");
   EXPECT_EQ(dev::TextAttr(5, 3), 0x50);
-  EXPECT_EQ(Cells(4, 2, 12), "\xda\xc4\xc4\xc4\xc4[Printe");
-  EXPECT_EQ(Cells(11, 2, 2), "\xc0\xc4");
+  EXPECT_EQ(TextCells(4, 2, 12), "\xda\xc4\xc4\xc4\xc4[Printe");
+  EXPECT_EQ(TextCells(11, 2, 2), "\xc0\xc4");
 }
 
 int RunMenu(const std::string& script, int items = 4, int rows = 4) {
@@ -412,20 +430,20 @@ TEST(PickMenu, LayoutAndScrolling) {
   // The window's corner at row 10, column 40; the title centred in light red
   // on black, the double line, the items; the highlight in 1 on 7.
   EXPECT_EQ(dev::TextChar(10, 40), 0xD5);
-  EXPECT_EQ(Cells(11, 41, 28), " Select item to change ...  ");
+  EXPECT_EQ(TextCells(11, 41, 28), " Select item to change ...  ");
   EXPECT_EQ(dev::TextAttr(11, 42), 0x0C);
-  EXPECT_EQ(Cells(12, 41, 3), "\xcd\xcd\xcd");
-  EXPECT_EQ(Cells(13, 41, 7), " ITEM 1");
+  EXPECT_EQ(TextCells(12, 41, 3), "\xcd\xcd\xcd");
+  EXPECT_EQ(TextCells(13, 41, 7), " ITEM 1");
   EXPECT_EQ(dev::TextAttr(13, 41), 0x1F);
   EXPECT_EQ(dev::TextAttr(14, 41), 0x71);
   EXPECT_EQ(dev::TextChar(17, 40), 0xD4);
 
   // Six items in three rows: End shows the last three.
   EXPECT_EQ(RunMenu("key END\nkey ENTER\n", 6, 3), 6);
-  EXPECT_EQ(Cells(13, 41, 7), " ITEM 4");
-  EXPECT_EQ(Cells(15, 41, 7), " ITEM 6");
+  EXPECT_EQ(TextCells(13, 41, 7), " ITEM 4");
+  EXPECT_EQ(TextCells(15, 41, 7), " ITEM 6");
   EXPECT_EQ(RunMenu("key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n", 6, 3), 4);
-  EXPECT_EQ(Cells(13, 41, 7), " ITEM 2");
+  EXPECT_EQ(TextCells(13, 41, 7), " ITEM 2");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -51,8 +53,8 @@ class ZoomBoxRun : public ::testing::Test {
              int16_t exact = 1) {
     dev::ResetMachine(script);
     dev::SetScreenMode(layout.screenMode);
-    SetClipRect(640, 0, layout.screenBottom, 0);
-    MouseInit();
+    dev::SetClipRect(640, 0, layout.screenBottom, 0);
+    dev::MouseInit();
     chart = ChartState{};
     saved = SavedRect{};
     SetChartRegion(chart, layout, lat1, lon1, 0, lon2, exact);
@@ -68,7 +70,6 @@ class ZoomBoxRun : public ::testing::Test {
   }
 
   std::vector<uint8_t>& Pixels() { return dev::M().pages[dev::M().activePage]; }
-  int At(int x, int y) { return Pixels()[static_cast<size_t>(y) * 640 + x]; }
 
   // The chart viewport filled with colours 1-11 that change along both axes.
   void FillChart() {
@@ -82,7 +83,7 @@ class ZoomBoxRun : public ::testing::Test {
     Rect r;
     for (int y = layout.chartTop; y <= layout.chartBottom; ++y)
       for (int x = layout.chartLeft; x <= layout.chartRight; ++x)
-        if (At(x, y) == colour) {
+        if (PixelAt(x, y) == colour) {
           r.left = std::min(r.left, x);
           r.right = std::max(r.right, x);
           r.top = std::min(r.top, y);
@@ -355,7 +356,7 @@ TEST_F(ZoomBoxRun, DragsOfEdgesAndOfTheWholeBox) {
       for (int x = layout.chartLeft; x <= layout.chartRight; ++x) {
         const bool inside = x >= now.left && x <= now.right && y >= now.top && y <= now.bottom;
         const bool edge = x == now.left || x == now.right || y == now.top || y == now.bottom;
-        if (!(inside && edge)) changed += At(x, y) != before[static_cast<size_t>(y) * 640 + x];
+        if (!(inside && edge)) changed += PixelAt(x, y) != before[static_cast<size_t>(y) * 640 + x];
       }
     EXPECT_EQ(changed, 0) << "pixels off the final outline that differ from the chart";
     EXPECT_EQ(now.top, Row(r.box.north));
@@ -454,16 +455,16 @@ TEST_F(ZoomBoxRun, HelpStripAndButtons) {
   Start("key ESC\n");
   Run();
   const int sb = layout.screenBottom;
-  EXPECT_EQ(At(40, sb - 27), 13);
-  EXPECT_EQ(At(145, sb - 6), 13);
-  EXPECT_EQ(At(41, sb - 26), 0);
+  EXPECT_EQ(PixelAt(40, sb - 27), 13);
+  EXPECT_EQ(PixelAt(145, sb - 6), 13);
+  EXPECT_EQ(PixelAt(41, sb - 26), 0);
   int text = 0;
   for (int y = sb - 26; y <= sb - 7; ++y)
-    for (int x = 41; x <= 144; ++x) text += At(x, y) == 13;
+    for (int x = 41; x <= 144; ++x) text += PixelAt(x, y) == 13;
   EXPECT_GT(text, 40) << "the two lines of help text";
   for (int x : {170, 250, 330, 410}) {
-    EXPECT_EQ(At(x + 68, sb - 21), 8) << "face of the button at " << x;
-    EXPECT_EQ(At(x - 5, sb - 26), 14) << "its frame";
+    EXPECT_EQ(PixelAt(x + 68, sb - 21), 8) << "face of the button at " << x;
+    EXPECT_EQ(PixelAt(x - 5, sb - 26), 14) << "its frame";
   }
 }
 

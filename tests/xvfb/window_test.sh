@@ -14,6 +14,12 @@ done
 work=$(mktemp -d)
 trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 "$src/demo/make-demo-drive.sh" "$work/drive" "$bin" >/dev/null || { echo "demo drive failed"; exit 1; }
+# Without a coastline bank wtview stops before its window shows anything;
+# say which step is missing rather than fail on X errors later.
+if [ ! -f "$work/drive/MAP/MWDB.ALL" ]; then
+    echo "no coastline bank in $bin/../map: the npm package world-atlas is missing in data/ (run tools/install-deps.sh, then build again)"
+    exit 1
+fi
 
 display=:$((90 + RANDOM % 500))
 Xvfb $display -screen 0 1400x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &

@@ -9,7 +9,7 @@
 //   "EXAMPLE,06161200, 33 -65  105.5  15.5 "
 //
 // Reading is line by line and field by field within a line, by the rules
-// of all record files (fields.h): the two texts end at their commas (the
+// of all record files (private/fields.h): the two texts end at their commas (the
 // ship name loses its trailing blanks), the four numbers at blanks. Records
 // are independent of each other, so a malformed line is passed over and the
 // reading goes on; lines holding nothing but blanks are passed over

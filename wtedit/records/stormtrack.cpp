@@ -4,7 +4,7 @@
 
 #include "devices/files.h"
 #include "devices/numeric.h"
-#include "wtedit/records/fields.h"
+#include "wtedit/records/private/fields.h"
 
 namespace {
 

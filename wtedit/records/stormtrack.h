@@ -8,7 +8,7 @@
 // Numbers in the numeric text form (num::NumberText): " 15.5 , 140 , 50 ,090312".
 //
 // Reading is line by line and field by field within a line, by the rules
-// of all record files (fields.h): the name line is one text field (it ends
+// of all record files (private/fields.h): the name line is one text field (it ends
 // at a comma or the line end, trailing blanks dropped); a position line is
 // three numbers and a text, each ending at a comma. Position lines run to the end
 // of the file; lines holding nothing but blanks are passed over. A fix must

@@ -1,4 +1,4 @@
-#include "wtedit/records/fields.h"
+#include "wtedit/records/private/fields.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -117,7 +117,7 @@ std::string Clean(std::string_view s, bool keepCommas) {
 }
 
 bool NameTaken(const std::string& name) {
-  return FileExists(name) != 0 || !dev::ListFiles(name).empty();
+  return dev::FileExists(name) != 0 || !dev::ListFiles(name).empty();
 }
 
 std::string FreeFileName(const std::function<std::string(int)>& nameFor, int first,

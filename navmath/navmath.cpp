@@ -2,7 +2,7 @@
 // special cases compare (latitudes, longitudes, their differences) are held
 // in single precision as the figures always were, so that "exactly 180
 // degrees apart" still means what it did; the trigonometry runs in double.
-#include "wtview/navmath/navmath.h"
+#include "navmath/navmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +10,7 @@
 
 namespace {
 
-using nav::degToRad;
-using nav::pi;
-using nav::radToDeg;
-
-constexpr float twoPi = 2 * pi;
+constexpr float kTwoPi = 2 * kPi;
 
 double Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -30,7 +26,7 @@ CourseDistance Finish(double course, double distance) {
   CourseDistance r;
   r.courseRad = static_cast<float>(course);
   r.distanceRad = static_cast<float>(std::fabs(distance));
-  r.courseDeg = static_cast<float>(course * radToDeg);
+  r.courseDeg = static_cast<float>(course * kRadToDeg);
   r.distanceNm = RadiansToNm(r.distanceRad);
   return r;
 }
@@ -77,37 +73,37 @@ std::string DegreesMinutes(long long tenths, size_t width) {
 }  // namespace
 
 float RadiansToNm(float radians) {
-  return static_cast<float>(static_cast<double>(radians) * nav::earthRadius * nav::metresToNm);
+  return static_cast<float>(static_cast<double>(radians) * kEarthRadiusM * kMetresToNm);
 }
 
 float NmToRadians(float nm) {
-  return static_cast<float>(static_cast<double>(nm) / nav::earthRadius * nav::metresPerNm);
+  return static_cast<float>(static_cast<double>(nm) / kEarthRadiusM * kMetresPerNm);
 }
 
 CourseDistance RhumbCourseDistance(float lat1, float lon1, float lat2, float lon2) {
-  const float phi1 = lat1 * degToRad, phi2 = lat2 * degToRad;
-  const float lam1 = lon1 * degToRad, lam2 = lon2 * degToRad;
+  const float phi1 = lat1 * kDegToRad, phi2 = lat2 * kDegToRad;
+  const float lam1 = lon1 * kDegToRad, lam2 = lon2 * kDegToRad;
 
   float dLam = lam2 - lam1;  // the signed way round, within -pi .. pi
-  if (std::fabs(dLam) > pi) dLam -= static_cast<float>(Sign(dLam)) * twoPi;
+  if (std::fabs(dLam) > kPi) dLam -= static_cast<float>(Sign(dLam)) * kTwoPi;
 
   double theta = 0, distance = 0;
   if (std::fabs(phi1 - phi2) < 0.0001f) {
     // East-west leg: the shorter way between the two meridians.
     float width = std::fabs(lam1 - lam2);
-    if (width > pi) width = twoPi - width;
-    theta = dLam < 0 ? -(degToRad * 90) : degToRad * 90;
+    if (width > kPi) width = kTwoPi - width;
+    theta = dLam < 0 ? -(kDegToRad * 90) : kDegToRad * 90;
     distance = std::cos(static_cast<double>(phi1)) * width;
   } else {
     const double psi1 = MeridionalPart(phi1), psi2 = MeridionalPart(phi2);
     // Equal parts only when both latitudes lie beyond a pole (bad input).
     theta = psi2 != psi1 ? std::atan(dLam / (psi2 - psi1)) : 0.0;
-    if (phi2 < phi1) theta -= pi;
-    if (theta > twoPi) theta -= twoPi;
-    if (theta < -pi) theta += twoPi;
-    if (theta == -static_cast<double>(pi)) theta = pi;
+    if (phi2 < phi1) theta -= kPi;
+    if (theta > kTwoPi) theta -= kTwoPi;
+    if (theta < -kPi) theta += kTwoPi;
+    if (theta == -static_cast<double>(kPi)) theta = kPi;
     const double dPhi = std::fabs(static_cast<double>(phi2) - phi1);
-    if (std::fabs(theta) < degToRad || std::fabs(theta) > pi - degToRad)
+    if (std::fabs(theta) < kDegToRad || std::fabs(theta) > kPi - kDegToRad)
       distance = dPhi;
     else
       distance = dPhi / std::cos(theta);
@@ -117,16 +113,16 @@ CourseDistance RhumbCourseDistance(float lat1, float lon1, float lat2, float lon
   // south into -180.
   if (r.courseDeg <= -180.0f) {
     r.courseDeg += 360.0f;
-    r.courseRad = pi;
+    r.courseRad = kPi;
   }
   return r;
 }
 
 CourseDistance GreatCircleCourseDistance(float lat1, float lon1, float lat2, float lon2) {
-  const float phi1 = lat1 * degToRad, phi2 = lat2 * degToRad;
-  float lam1 = lon1 * degToRad, lam2 = lon2 * degToRad;
-  if (lam1 < 0) lam1 += twoPi;
-  if (lam2 < 0) lam2 += twoPi;
+  const float phi1 = lat1 * kDegToRad, phi2 = lat2 * kDegToRad;
+  float lam1 = lon1 * kDegToRad, lam2 = lon2 * kDegToRad;
+  if (lam1 < 0) lam1 += kTwoPi;
+  if (lam2 < 0) lam2 += kTwoPi;
   const float dLam = lam2 - lam1;
 
   if (std::fabs(dLam) < 0.002f && std::fabs(phi1 - phi2) < 0.002f) return CourseDistance{};
@@ -134,14 +130,14 @@ CourseDistance GreatCircleCourseDistance(float lat1, float lon1, float lat2, flo
   double course = 0, distance = 0;
   if (dLam == 0) {
     const double d = static_cast<double>(phi2) - phi1;
-    course = d < 0 ? pi : 0;
+    course = d < 0 ? kPi : 0;
     distance = std::fabs(d);
-  } else if (std::fabs(dLam) == pi) {
+  } else if (std::fabs(dLam) == kPi) {
     // Opposite meridians: the leg runs over the nearer pole, not along
     // the latitude difference.
     const double sum = static_cast<double>(phi1) + phi2;
-    course = sum < 0 ? pi : 0;
-    distance = pi - std::fabs(sum);
+    course = sum < 0 ? kPi : 0;
+    distance = kPi - std::fabs(sum);
   } else {
     const double s1 = std::sin(static_cast<double>(phi1)), c1 = std::cos(static_cast<double>(phi1));
     const double s2 = std::sin(static_cast<double>(phi2)), c2 = std::cos(static_cast<double>(phi2));
@@ -153,7 +149,7 @@ CourseDistance GreatCircleCourseDistance(float lat1, float lon1, float lat2, flo
     double k = denom != 0 ? (s2 - s1 * cosD) / denom : 1.0;
     if (std::fabs(k) > 1) k = Sign(k);
     course = std::acos(k);
-    if (std::sin(static_cast<double>(dLam)) < 0) course = twoPi - course;
+    if (std::sin(static_cast<double>(dLam)) < 0) course = kTwoPi - course;
   }
   CourseDistance r = Finish(course, distance);
   if (r.courseDeg >= 360.0f) {  // a hair west of north rounds up to 360
@@ -168,7 +164,7 @@ LatLon GreatCirclePoint(float lat1, float lon1, float lat2, float lon2, float di
   const CourseDistance leg = GreatCircleCourseDistance(lat1, lon1, lat2, lon2);
   if (distanceNm > leg.distanceNm) return LatLon{lat2, lon2};
 
-  const double phi1 = lat1 * degToRad, lam1 = lon1 * degToRad;
+  const double phi1 = lat1 * kDegToRad, lam1 = lon1 * kDegToRad;
   const double theta = leg.courseRad;
   const double delta = NmToRadians(distanceNm);
   const double s = std::clamp(
@@ -182,8 +178,8 @@ LatLon GreatCirclePoint(float lat1, float lon1, float lat2, float lon2, float di
                                        std::cos(delta) - std::sin(phi1) * s);
 
   LatLon p;
-  p.lat = static_cast<float>(phi * radToDeg);
-  p.lon = static_cast<float>(lam * radToDeg);
+  p.lat = static_cast<float>(phi * kRadToDeg);
+  p.lon = static_cast<float>(lam * kRadToDeg);
   if (p.lon < 0 && crossesDateline) p.lon += 360;
   if (p.lon < -180) p.lon += 360;
   return p;

@@ -17,15 +17,13 @@
 #include <string_view>
 
 // The system's own constants, deliberately not the exact ones, so that
-// every program gets the same figures.
-namespace nav {
-inline constexpr float pi = 3.141592654f;
-inline constexpr float degToRad = .0174532925f;
-inline constexpr float radToDeg = 57.29577951f;
-inline constexpr float earthRadius = 6.373486E+06f;  // metres
-inline constexpr float metresToNm = 5.399568E-04f;
-inline constexpr float metresPerNm = 1852.0f;
-}  // namespace nav
+// every program gets the same figures. This is their one home.
+inline constexpr float kPi = 3.141592654f;
+inline constexpr float kDegToRad = .0174532925f;
+inline constexpr float kRadToDeg = 57.29577951f;
+inline constexpr float kEarthRadiusM = 6.373486E+06f;
+inline constexpr float kMetresToNm = 5.399568E-04f;
+inline constexpr float kMetresPerNm = 1852.0f;
 
 // Result of the two leg solvers. Course clockwise from true north.
 struct CourseDistance {
@@ -40,8 +38,8 @@ struct LatLon {
   float lon = 0;
 };
 
-// Arc to nautical miles (x earthRadius x metresToNm) and back
-// (/ earthRadius x metresPerNm): the two directions use different constants.
+// Arc to nautical miles (x kEarthRadiusM x kMetresToNm) and back
+// (/ kEarthRadiusM x kMetresPerNm): the two directions use different constants.
 float RadiansToNm(float radians);
 float NmToRadians(float nm);
 

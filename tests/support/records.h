@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace rectest {
-
 // The bytes of tests/fixtures/<topic>/<name>; empty when it is missing.
 inline std::string FixtureText(const std::string& topic, const std::string& name) {
   std::ifstream in(std::string(WT_FIXTURES) + "/" + topic + "/" + name, std::ios::binary);
@@ -26,5 +24,3 @@ struct Draws {
     return n;
   }
 };
-
-}  // namespace rectest

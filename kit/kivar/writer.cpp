@@ -1,0 +1,271 @@
+#include "kit/kivar/writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "wtview/wt_plots/wxfiles/catalogfiles.h"
+#include "wtview/wt_plots/wxfiles/fieldfile.h"
+#include "wtview/wt_plots/wxfiles/landsea.h"
+#include "wtview/wt_plots/wxfiles/maptext.h"
+#include "wtview/wt_plots/wxfiles/observations.h"
+
+namespace kivar {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WriteBytes(const fs::path& path, const std::string& bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot create " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = "cannot write " + path.string() + ": " + std::strerror(n < 0 ? errno : EIO);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    error = "cannot write " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// A scratch folder inside the target, removed with what is left in it.
+struct Scratch {
+  fs::path path;
+  ~Scratch() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+bool MakeScratch(const std::string& dir, Scratch& s, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) {
+    error = "cannot make the directory " + dir +
+            (ec ? ": " + ec.message() : ": a file is in its place");
+    return false;
+  }
+  std::string tmpl = (fs::path(dir) / ".kivar-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) {
+    error = "cannot write into " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  s.path = tmpl;
+  return true;
+}
+
+// Renames every file of the scratch folder into dir.
+bool Publish(const Scratch& s, const std::string& dir, const std::vector<std::string>& names,
+             std::string& error) {
+  for (const std::string& name : names) {
+    std::error_code ec;
+    fs::rename(s.path / name, fs::path(dir) / name, ec);
+    if (ec) {
+      error = "cannot put " + name + " into " + dir + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+ProductHeader HeaderFor(const ProductSpec& spec) {
+  ProductHeader h;
+  switch (spec.kind) {
+    case ProductKind::kContour:
+      h = HeaderOfType(kTypeContourGrid);
+      h.labelStyle = spec.labelStyle;
+      h.centres = spec.centres;
+      break;
+    case ProductKind::kWind: h = HeaderOfType(kTypeWindBarbs); break;
+    case ProductKind::kArrows: h = HeaderOfType(kTypeArrowsTurned3); break;
+    case ProductKind::kGraphic:
+    case ProductKind::kObservations:
+      h = HeaderOfType(kTypeGraphic5);
+      h.solid = spec.solid;
+      break;
+  }
+  return h;
+}
+
+std::string StepText(double step) {
+  if (step <= 0) return "999";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%g", step);
+  return buf;
+}
+
+int SpacingTenths(double spacing) {
+  return std::fabs(spacing - 1.25) < 1e-6 ? 12 : static_cast<int>(std::lround(spacing * 10));
+}
+
+bool Encode(const Forecast& f, const ProductSeries& p, const StepKey& key, std::string& bytes,
+            std::string& error) {
+  const DirectoryGrid& g = f.grid;
+  if (auto it = p.scalars.find(key); it != p.scalars.end()) {
+    ContourGridFile c;
+    c.header = HeaderFor(p.spec);
+    c.stepText = StepText(p.spec.contourStep);
+    c.levelStep = static_cast<float>(p.spec.contourStep > 0 ? p.spec.contourStep : kAutomaticStep);
+    c.smoothing = p.spec.smoothing;
+    c.spacingTenths = SpacingTenths(g.spacing);
+    c.spacing = static_cast<float>(g.spacing);
+    c.landMask = p.spec.landMask;
+    c.nx = g.nx;
+    c.ny = g.ny;
+    c.values = it->second;
+    return FormatContourGridFile(c, bytes, error);
+  }
+  if (auto it = p.vectors.find(key); it != p.vectors.end()) {
+    VectorGridFile v;
+    v.header = HeaderFor(p.spec);
+    v.spacingHundredths = static_cast<int16_t>(std::lround(g.spacing * 100));
+    v.nx = g.nx;
+    v.ny = g.ny;
+    for (size_t i = 0; i < it->second.direction.size(); ++i)
+      v.points.push_back(VectorPoint{it->second.direction[i], it->second.value[i]});
+    return FormatVectorGridFile(v, bytes, error);
+  }
+  if (auto it = p.graphics.find(key); it != p.graphics.end()) {
+    GraphicFile gf;
+    gf.header = HeaderFor(p.spec);
+    for (const GraphicRecord& r : it->second) {
+      if (r.code == GraphicRecord::kMove)
+        gf.MoveTo(r.x, r.y);
+      else if (r.code == GraphicRecord::kLine)
+        gf.LineTo(r.x, r.y);
+      else if (r.code == GraphicRecord::kLabel)
+        gf.Label(r.x, r.y, r.text);
+    }
+    return FormatGraphicFile(gf, bytes, error);
+  }
+  if (auto it = p.observations.find(key); it != p.observations.end()) {
+    ObservationFile of;
+    const auto& lines = it->second;
+    of.heading = lines.empty() ? "" : lines.front();
+    for (size_t i = 1; i < lines.size(); ++i)
+      if (lines[i].rfind("ENDAT/", 0) != 0) of.reports.push_back(ParseObservationLine(lines[i]));
+    return FormatObservationFile(of, bytes, error);
+  }
+  error = "nothing to write";
+  return false;
+}
+
+MapTextContents MapFor(const DirectoryGrid& g, const std::string& title) {
+  MapTextContents m;
+  m.title = title;
+  // The editor's map panel: the area asked for, inside the charts' 85 degrees.
+  m.north = static_cast<float>(std::min(85.0, g.area.north));
+  m.south = static_cast<float>(std::max(-85.0, g.area.south));
+  if (g.area.global) {
+    m.west = -180;
+    m.east = 180;
+  } else {
+    m.west = static_cast<float>(std::remainder(g.area.west, 360.0));
+    m.east = static_cast<float>(std::remainder(g.area.east, 360.0));
+  }
+  m.gridOriginLat = static_cast<float>(g.originLat);
+  m.gridLonExtent = static_cast<float>(g.LonExtent());
+  m.referenceLongitude = static_cast<float>(g.refLon);
+  return m;
+}
+
+}  // namespace
+
+bool WriteForecast(const Forecast& forecast, const std::string& dir, WriteSummary& summary,
+                   std::string& error) {
+  summary = {};
+  Scratch scratch;
+  if (!MakeScratch(dir, scratch, error)) return false;
+  std::vector<std::string> names;
+  std::vector<CatalogueRow> rows;
+  std::set<int> steps;
+  for (const ProductSeries& p : forecast.products) {
+    std::vector<StepKey> keys;
+    for (auto& [k, v] : p.scalars) keys.push_back(k);
+    for (auto& [k, v] : p.vectors) keys.push_back(k);
+    for (auto& [k, v] : p.graphics) keys.push_back(k);
+    for (auto& [k, v] : p.observations) keys.push_back(k);
+    for (const StepKey& key : keys) {
+      std::string name, bytes, why;
+      if (!FieldFileName(p.spec.letters, key.base, key.stepIndex, name)) {
+        error = "cannot name a file for " + p.spec.letters + " from " + FormatTime(key.base);
+        return false;
+      }
+      if (!Encode(forecast, p, key, bytes, why)) {
+        error = "cannot write " + name + ": " + why;
+        return false;
+      }
+      if (!WriteBytes(scratch.path / name, bytes, error)) return false;
+      names.push_back(name);
+      steps.insert(static_cast<int>(HoursSinceEpoch(key.base)) * 16 + key.stepIndex);
+    }
+    rows.push_back(CatalogueRow{p.spec.name, p.spec.letters + "?????.*", p.spec.caption});
+  }
+  if (!WriteBytes(scratch.path / "kivaprod.lst", FormatKivaprod(rows), error) ||
+      !WriteBytes(scratch.path / "maptxt.dat", FormatMapText(MapFor(forecast.grid, forecast.title)),
+                  error))
+    return false;
+  names.push_back("kivaprod.lst");
+  names.push_back("maptxt.dat");
+  // Field files of an earlier run read with this grid would be wrong:
+  // what the old catalogue's products left is removed once the new files
+  // are in place; caches of replaced files go too.
+  std::vector<fs::path> stale;
+  std::set<std::string> fresh(names.begin(), names.end());
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.size() == 11 && n[8] == '.' && !fresh.count(n) && e.is_regular_file(ec)) {
+      for (const ProductSeries& p : forecast.products)
+        if (n.compare(0, 3, p.spec.letters) == 0) stale.push_back(e.path());
+    }
+  }
+  if (!Publish(scratch, dir, names, error)) return false;
+  for (const fs::path& s : stale) summary.removed += fs::remove(s, ec) ? 1 : 0;
+  summary.files = names.size();
+  summary.products = forecast.products.size();
+  summary.steps = steps.size();
+  return true;
+}
+
+bool WriteMask(const LandMask& mask, const std::string& dir, WriteSummary& summary,
+               std::string& error) {
+  summary = {};
+  Scratch scratch;
+  if (!MakeScratch(dir, scratch, error)) return false;
+  std::vector<std::string> names;
+  for (int n = 1; n <= kMaskSectors; ++n) {
+    LandSeaSector sector;
+    sector.number = n;
+    auto classOf = [&](int row, int column) {
+      return static_cast<int>(mask.Lookup(MaskRowLatitude(n, row), MaskColumnLongitude(n, column)));
+    };
+    if (!BuildLandSeaSector(classOf, sector, error)) return false;
+    if (!WriteBytes(scratch.path / MaskIndexName(n), FormatMaskWords(sector.lsx), error) ||
+        !WriteBytes(scratch.path / MaskRunsName(n), FormatMaskWords(sector.lsdat), error))
+      return false;
+    names.push_back(MaskIndexName(n));
+    names.push_back(MaskRunsName(n));
+  }
+  if (!Publish(scratch, dir, names, error)) return false;
+  summary.files = names.size();
+  return true;
+}
+
+}  // namespace kivar

@@ -1,0 +1,177 @@
+#include "sources.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "kit/wtbank/json.h"
+
+namespace wtports {
+
+namespace {
+
+// Latin-1 letters with accents, from U+00C0, as their plain capitals; 0
+// where the character is not a letter.
+constexpr char kLatin1Plain[] =
+    "AAAAAAACEEEEIIII"    // C0-CF
+    "DNOOOOO\0OUUUUYTS"   // D0-DF (D7 is the multiplication sign)
+    "AAAAAAACEEEEIIII"    // E0-EF
+    "DNOOOOO\0OUUUUYTY";  // F0-FF (F7 is the division sign)
+
+bool DecodeUtf8(std::string_view s, size_t& i, char32_t& c) {
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) return false;
+  c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char n = static_cast<unsigned char>(s[i + k]);
+    if ((n & 0xC0) != 0x80) return false;
+    c = (c << 6) | (n & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+  return true;
+}
+
+std::string Trim(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(a, b - a + 1));
+}
+
+bool Number(const std::string& text, double& value) {
+  const std::string t = Trim(text);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(value);
+}
+
+// The fields of one CSV line; a field in double quotes may hold commas,
+// and "" inside it stands for one quote.
+std::vector<std::string> CsvFields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::string PortNameOf(std::string_view utf8, std::string& reason) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    if (!DecodeUtf8(utf8, i, c)) {
+      reason = "not UTF-8 text";
+      return {};
+    }
+    if (c >= 'a' && c <= 'z') c -= 32;
+    if (c == ',' || c == '\t') c = ' ';  // a comma would split the place field of a track
+    if (c >= 0xC0 && c <= 0xFF && kLatin1Plain[c - 0xC0] != '\0') c = kLatin1Plain[c - 0xC0];
+    if (c < 32 || c > 126) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+      reason = std::string("the character ") + buf + " has no plain form";
+      return {};
+    }
+    out += static_cast<char>(c);
+  }
+  out = Trim(out);
+  if (out.empty()) reason = "no name";
+  return out;
+}
+
+void AddPort(PortList& list, const std::string& source, std::string_view name, double latitude,
+             double longitude) {
+  std::string reason;
+  std::string plain = PortNameOf(name, reason);
+  const std::string shown = plain.empty() ? std::string(name) : plain;
+  if (plain.empty()) {
+    list.skipped.push_back(source + ": " + shown + ": " + reason);
+    return;
+  }
+  if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90 ||
+      std::fabs(longitude) > 180) {
+    list.skipped.push_back(source + ": " + shown + ": position " + std::to_string(latitude) + ", " +
+                           std::to_string(longitude) + " is outside -90..90, -180..180");
+    return;
+  }
+  if (plain.size() > static_cast<size_t>(kPortNameWidth)) ++list.cut;
+  const std::string key = PortName24(plain);
+  if (!list.taken.insert(key).second) {
+    list.skipped.push_back(source + ": " + shown + ": duplicate name");
+    return;
+  }
+  list.ports.push_back({key, latitude, longitude});
+}
+
+bool AddSeaPorts(PortList& list, std::string_view json, const std::string& source,
+                 std::string& error) {
+  wtbank::JsonDocument doc;
+  if (!doc.Parse(json, error)) return false;
+  const wtbank::JsonRef root = doc.Root();
+  if (!root.IsObject()) {
+    error = "not an object of ports";
+    return false;
+  }
+  for (uint32_t i = 0; i < root.Size(); ++i) {
+    const std::string code(root.KeyAt(i));
+    const wtbank::JsonRef port = root.ValueAt(i);
+    const wtbank::JsonRef name = port.Find("name");
+    const wtbank::JsonRef coords = port.Find("coordinates");
+    const std::string where = source + " " + code;
+    if (!name.IsString()) {
+      list.skipped.push_back(where + ": no name");
+      continue;
+    }
+    if (!coords.IsArray() || coords.Size() < 2 || !coords.At(0).IsNumber() ||
+        !coords.At(1).IsNumber()) {
+      list.skipped.push_back(where + ": " + std::string(name.Text()) + ": no position");
+      continue;
+    }
+    AddPort(list, where, name.Text(), coords.At(1).Number(), coords.At(0).Number());
+  }
+  return true;
+}
+
+void AddCsvPorts(PortList& list, std::string_view csv, const std::string& source) {
+  size_t start = 0;
+  int lineNo = 0;
+  while (start < csv.size()) {
+    size_t end = csv.find('\n', start);
+    if (end == std::string_view::npos) end = csv.size();
+    std::string_view line = csv.substr(start, end - start);
+    start = end + 1;
+    ++lineNo;
+    if (Trim(line).empty() || Trim(line)[0] == '#') continue;
+    const std::string where = source + ":" + std::to_string(lineNo);
+    std::vector<std::string> f = CsvFields(line);
+    double lat = 0, lon = 0;
+    if (f.size() < 3 || !Number(f[1], lat) || !Number(f[2], lon)) {
+      if (lineNo == 1) continue;  // a heading
+      list.skipped.push_back(where + ": not name, latitude, longitude");
+      continue;
+    }
+    AddPort(list, where, Trim(f[0]), lat, lon);
+  }
+}
+
+}  // namespace wtports

@@ -1,0 +1,41 @@
+// The route database editor's run-time state: one context record, built
+// at start-up and handed by reference to every operation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "wtedit/portdb/portdb.h"
+
+// Read once at start-up.
+struct EditorConfig {
+  std::string synopticHour1 = "00";  // read, not used by the editor
+  std::string synopticHour2 = "12";  // hour of the default daily and storm DTGs
+  std::string dataDirectory;         // ending in a backslash
+  std::array<int16_t, 12> monthDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+};
+
+// The three choices of the daily position options list.
+constexpr std::array<std::string_view, 3> kDailyOptionTexts = {
+    "  CREATE a new daily position file     ",
+    "  ADD a position to the existing file  ",
+    "  EXIT                                 ",
+};
+
+struct Editor {
+  EditorConfig config;
+  PortDatabase ports;  // open for the whole run
+  bool mousePresent = false;
+};
+
+// The operation of one run: group and operation from the command line.
+struct OperationCode {
+  int group = 0;
+  int operation = 0;
+};
+// Character 1 is the group, character 3 the operation, each one digit; a
+// missing or non-digit character counts as 0, and group 0 is group 2
+// operation 1.
+OperationCode ParseOperationCode(const std::string& commandTail);

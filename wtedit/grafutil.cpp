@@ -1,0 +1,332 @@
+#include "wtedit/grafutil.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "devices/clock.h"
+#include "devices/input.h"
+#include "devices/numeric.h"
+#include "devices/services.h"
+#include "devices/sound.h"
+#include "devices/video.h"
+#include "ui/frames.h"
+#include "ui/keys.h"
+#include "ui/ptext.h"
+
+namespace {
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+constexpr char kTagMark = 16;
+constexpr char kUpMark = 30;
+constexpr char kDownMark = 31;
+constexpr char kDoubleLine = static_cast<char>(205);
+constexpr int kTickMs = 55;  // one tick of the PC's timer
+
+// GraphicsTextAt drops what falls off the screen on the right; rows and
+// columns before the first are cut here.
+void TextAt(const std::string& text, int row, int column, int foreground, int background) {
+  if (row < 1 || row > kRows || text.empty()) return;
+  int64_t first = std::max<int64_t>(1, column);
+  int64_t last = std::min<int64_t>(kColumns, column + static_cast<int64_t>(text.size()) - 1);
+  if (first > last) return;
+  dev::GraphicsTextAt(
+      text.substr(static_cast<size_t>(first - column), static_cast<size_t>(last - first + 1)), row,
+      static_cast<int>(first), foreground, background);
+}
+
+void DrawFrame(int top, int left, int bottom, int right, int style, int foreground, int background,
+               const std::string& title) {
+  const FrameLines lines = MakeFrameLines(style, right - left + 1, title);
+  if (lines.top.empty()) return;
+  TextAt(lines.top, top - 1, left - 1, foreground, background);
+  for (int r = std::max(top, 1); r <= std::min(bottom, kRows); ++r)
+    TextAt(lines.side, r, left - 1, foreground, background);
+  TextAt(lines.bottom, bottom + 1, left - 1, foreground, background);
+}
+
+// Centres of the place codes "0".."4" as (row, column).
+constexpr int kCentres[5][2] = {{13, 40}, {7, 20}, {7, 60}, {18, 60}, {18, 20}};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool TwoDigits(const std::string& s, size_t at, int& value) {
+  if (!IsDigit(s[at]) || !IsDigit(s[at + 1])) return false;
+  value = (s[at] - '0') * 10 + (s[at + 1] - '0');
+  return true;
+}
+
+}  // namespace
+
+void DrawButton(const std::string& label, int x, int y, int width, int colour, int state,
+                int accent, int pressed) {
+  static constexpr ButtonLook kEditorLook{15, 11, -1, 10, 10};
+  DrawButton(kEditorLook, label, x, y, width, 12, colour, state, 7, 5, accent, pressed);
+}
+
+void DrawTextWindow(int top, int left, int bottom, int right, int style, int foreground,
+                    int background, int& grow, int& clear, const std::string& title) {
+  if (clear) {
+    const std::string blanks(static_cast<size_t>(std::max(right - left + 3, 0)), ' ');
+    for (int r = top; r <= bottom + 2; ++r) TextAt(blanks, r, left - 3, 1, 0);
+    clear = 0;
+  }
+  if (!grow) {
+    DrawFrame(top, left, bottom, right, style, foreground, background, title);
+    return;
+  }
+  const std::vector<CellRect> steps = OpeningSteps(top, left, bottom, right);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i > 0) dev::Delay(10);
+    DrawFrame(steps[i].top, steps[i].left, steps[i].bottom, steps[i].right, style, foreground,
+              background, title);
+  }
+  grow = 0;
+}
+
+PickListPlace PlacePickList(const std::string& place, int rows, int width) {
+  PickListPlace p;
+  if (place.find(':') != std::string::npos) {
+    p.top = num::RoundEven(num::ValText(place.substr(0, 2)));
+    p.left =
+        num::RoundEven(num::ValText(place.size() >= 2 ? place.substr(place.size() - 2) : place));
+  } else {
+    int code = place.empty() ? 0 : place[0] - '0';
+    if (code < 0 || code > 4) code = 0;
+    p.top = num::RoundEven(kCentres[code][0] - ((rows + 2) / 2.0 - 0.5));
+    p.left = num::RoundEven(kCentres[code][1] - (width / 2.0 - 0.5));
+  }
+  p.bottom = p.top + rows + 1;
+  p.right = p.left + width - 1;
+  return p;
+}
+
+void ThreeTones() {
+  dev::Tone(1000, kTickMs);
+  dev::Tone(1500, 2 * kTickMs);
+  dev::Tone(500, kTickMs);
+}
+
+void PickList(const std::string& title, int rows, int count, int& result,
+              std::vector<std::string>& items, std::vector<int16_t>& tags, int foreground,
+              int background, int titleForeground, int titleBackground, const std::string& place,
+              int& grow, int tagLimit) {
+  const bool single = result == 9999;
+  result = 0;
+  count = std::min(count, static_cast<int>(items.size()));
+  if (count < 1) return;
+  if (tags.size() < static_cast<size_t>(count)) tags.resize(static_cast<size_t>(count), 0);
+  rows = std::clamp(rows, 1, count);
+  size_t widest = title.size();
+  for (int k = 0; k < count; ++k) widest = std::max(widest, items[static_cast<size_t>(k)].size());
+  const int width = static_cast<int>(std::min<size_t>(widest, kColumns));
+  const PickListPlace p = PlacePickList(place, rows, width);
+
+  int clear = 0;
+  DrawTextWindow(p.top, p.left, p.bottom, p.right, 2, foreground, background, grow, clear, "");
+  std::string heading(static_cast<size_t>(width), ' ');
+  if (title.size() < heading.size())
+    heading.replace((heading.size() - title.size()) / 2, title.size(), title);
+  else
+    heading = title.substr(0, heading.size());
+  TextAt(heading, p.top, p.left, titleForeground, titleBackground);
+  TextAt(std::string(static_cast<size_t>(width), kDoubleLine), p.top + 1, p.left, foreground,
+         background);
+  if (!single) {
+    for (auto [line, row] :
+         {std::pair<std::string, int>{"T - TAG   U - UNTAG   <ENTER> - DONE", p.bottom + 3},
+          {"(  RIGHT BUTTON   )    (LEFT BUTTON)", p.bottom + 4}})
+      TextAt(line, row, 40 - (static_cast<int>(line.size()) - 1) / 2, foreground, background);
+  }
+
+  int current = 1, first = 1;  // 1-based
+  const int markColumn = p.left + (p.right - p.left) / 2 - 1;
+  auto draw = [&] {
+    for (int i = 0; i < rows; ++i) {
+      const int k = first + i;
+      std::string& item = items[static_cast<size_t>(k - 1)];
+      if (!item.empty()) item[0] = tags[static_cast<size_t>(k - 1)] ? kTagMark : ' ';
+      std::string line = item.substr(0, static_cast<size_t>(width));
+      line.resize(static_cast<size_t>(width), ' ');
+      const bool bar = k == current;
+      TextAt(line, p.top + 2 + i, p.left, bar ? background : foreground,
+             bar ? foreground : background);
+    }
+    const std::string three(3, kDoubleLine);
+    TextAt(first > 1 ? std::string{' ', kUpMark, ' '} : three, p.top + 1, markColumn, foreground,
+           background);
+    TextAt(first + rows - 1 < count ? std::string{' ', kDownMark, ' '} : three, p.bottom + 1,
+           markColumn, foreground, background);
+  };
+  auto moveTo = [&](int k) {
+    current = std::clamp(k, 1, count);
+    if (current < first) first = current;
+    if (current > first + rows - 1) first = current - rows + 1;
+  };
+  draw();
+
+  int tagged = 0, motion = 0;
+  for (;;) {
+    int code = kKeyNone;
+    while (code == kKeyNone) {
+      const std::string key = dev::InKey();
+      if (!key.empty()) {
+        // The last character decides, so the letters of the scan codes
+        // (H P I Q G O) move the bar as the cursor keys do.
+        const unsigned char last = static_cast<unsigned char>(key.back());
+        code = key.size() > 1 ? -static_cast<int>(last) : static_cast<int>(last);
+        if (code > 0 && (code == 'H' || code == 'P' || code == 'I' || code == 'Q' || code == 'G' ||
+                         code == 'O'))
+          code = -code;
+        if (code == 0) code = kKeyNone;
+        break;
+      }
+      int16_t dx = 0, dy = 0;
+      dev::MouseMotion(dx, dy);
+      motion += dy;
+      if (motion < -2 || motion > 2) {
+        code = motion < 0 ? kKeyUp : kKeyDown;
+        motion = 0;
+        dev::Delay(20);
+        break;
+      }
+      int16_t buttons = 0, mx = 0, my = 0, events = 0;
+      dev::MousePoll(buttons, mx, my, events);
+      if (events != 0 && (buttons & 1))
+        code = kKeyEnter;
+      else if (events != 0 && (buttons & 2))
+        code = 'T';
+      if (code == kKeyNone) dev::Idle(10);
+    }
+
+    int16_t& tag = tags[static_cast<size_t>(current - 1)];
+    switch (code) {
+      case kKeyEsc:
+        // Esc chooses nothing: no item is tagged behind the operator's back.
+        if (!single) std::fill(tags.begin(), tags.begin() + count, 0);
+        result = 0;
+        return;
+      case kKeyEnter:
+        if (single) {
+          result = current;
+        } else {
+          if (tagged == 0) {
+            tag = 1;
+            tagged = 1;
+          }
+          result = tagged;
+        }
+        return;
+      case 'T':
+      case 't':
+      case 'U':
+      case 'u':
+        if (single) {
+          ThreeTones();
+        } else if (tag) {
+          tag = 0;
+          --tagged;
+          moveTo(current + 1);
+        } else if ((code == 'T' || code == 't') && tagged < tagLimit) {
+          tag = 1;
+          ++tagged;
+          moveTo(current + 1);
+        }
+        break;
+      case kKeyUp: moveTo(current - 1); break;
+      case kKeyDown: moveTo(current + 1); break;
+      case kKeyPgUp:
+      case kKeyPgDn: {
+        const bool up = code == kKeyPgUp;
+        if (current == (up ? 1 : count)) {
+          ThreeTones();
+          break;
+        }
+        const int target = current + (up ? -rows : rows);
+        first = std::clamp(first + (up ? -rows : rows), 1, std::max(count - rows + 1, 1));
+        moveTo(target);
+        break;
+      }
+      case kKeyHome: moveTo(1); break;
+      case kKeyEnd: moveTo(count); break;
+      default: ThreeTones(); break;
+    }
+    draw();
+  }
+}
+
+const std::vector<std::string>& EditKeyHelpLines() {
+  static const std::vector<std::string> kLines = {
+      "   Arrows keys -  Move cursor",
+      "   Home        -  Move to beginning of word",
+      "   End         -  Move to end of word",
+      "   Del         -  Delete a character",
+      "   Ins         -  Insert a space",
+      "   alt-H       -  Help screen",
+      "   F3          -  Insert a line",
+      "   F4          -  Delete a line",
+      "   alt-L       -  Select track line display type",
+      "   Enter       -  Accept data and move to next",
+      "   alt-S       -  Save the file",
+      "   alt-A       -  Save As a new file",
+      "   alt-Q       -  Exit editor",
+  };
+  return kLines;
+}
+
+void ShowHelpWindow(const std::vector<std::string>& lines, const std::string& title, int foreground,
+                    int background) {
+  static const std::string kPrompt = "Press any key to continue ";
+  size_t longest = kPrompt.size();
+  for (const std::string& l : lines) longest = std::max(longest, l.size());
+  const int w = static_cast<int>(std::min<size_t>(longest + 1, kColumns));
+  const int n = static_cast<int>(lines.size());
+  const int left = num::RoundEven(37 - w / 2.0);
+  const int right = 80 - left;
+  int grow = 0, clear = 1;
+  DrawTextWindow(3, left, n + 10, right, 2, foreground, background, grow, clear, "");
+  for (int i = 0; i < n; ++i) TextAt(lines[static_cast<size_t>(i)], i + 7, left + 3, 1, 7);
+  TextAt(title, 4, 40 - static_cast<int>(title.size()) / 2, 1, 7);
+  const std::string rule(static_cast<size_t>(w), static_cast<char>(196));
+  TextAt(rule, 5, left + 3, 0, 7);
+  TextAt(rule, n + 7, left + 3, 0, 7);
+  TextAt(kPrompt, n + 9, left + 3, 1, 7);
+  WaitForKeyOrPress();
+}
+
+std::string WaitForKeyOrPress() {
+  for (;;) {
+    std::string key = dev::InKey();
+    if (!key.empty()) return key;
+    int16_t buttons = 0, x = 0, y = 0, events = 0;
+    dev::MousePoll(buttons, x, y, events);
+    if (events != 0) return {};
+    dev::WaitForInput(1000);
+  }
+}
+
+bool ParsePosition(const std::string& text, float& latitude, float& longitude) {
+  if (text.size() < 12) return false;
+  const char ns = text[4], ew = text[11];
+  if ((ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W')) return false;
+  int latDeg = 0, latMin = 0, lonHundreds = 0, lonRest = 0, lonMin = 0;
+  if (!TwoDigits(text, 0, latDeg) || !TwoDigits(text, 2, latMin)) return false;
+  if (!IsDigit(text[6]) || !TwoDigits(text, 7, lonRest) || !TwoDigits(text, 9, lonMin))
+    return false;
+  lonHundreds = text[6] - '0';
+  const int lonDeg = lonHundreds * 100 + lonRest;
+  if (latDeg > 90 || latMin > 60 || lonDeg > 180 || lonMin > 60) return false;
+  const double lat = latDeg + latMin / 60.0;
+  const double lon = lonDeg + lonMin / 60.0;
+  // A pole or the antimeridian is the end of the range, not a step past it.
+  if (lat > 90 || lon > 180) return false;
+  latitude = static_cast<float>(ns == 'S' ? -lat : lat);
+  longitude = static_cast<float>(ew == 'W' ? -lon : lon);
+  return true;
+}
+
+SavedScreen SaveScreen() {
+  return SavedScreen{gfx::GetImage(0, 0, dev::ScreenWidth() - 1, dev::ScreenHeight() - 1)};
+}
+
+void RestoreScreen(const SavedScreen& saved) { gfx::PutImage(0, 0, saved.image); }

@@ -1,0 +1,54 @@
+#include "wtedit/records/config.h"
+
+#include "devices/textfields.h"
+#include "wtedit/records/private/fields.h"
+
+namespace {
+
+bool ReadConfigText(const std::string& dosName, std::string& text) {
+  bool truncated = false;
+  return rec::ReadHead(dosName, kConfigReadLimit, text, truncated) == 0;
+}
+
+}  // namespace
+
+bool ReadConfigFields(const std::string& dosName, std::vector<std::string>& fields, int count) {
+  std::string text;
+  if (!ReadConfigText(dosName, text)) return false;
+  dev::FieldReader in(text);
+  fields.clear();
+  for (int i = 0; i < count; ++i) fields.push_back(in.Text());
+  return true;
+}
+
+bool ReadHoursFile(HoursFile& hours) {
+  std::vector<std::string> f;
+  if (!ReadConfigFields("HOURS.DAT", f, 2)) return false;
+  hours.synopticHour1 = f[0];
+  hours.synopticHour2 = f[1];
+  return true;
+}
+
+bool ReadDataPathFile(std::string& dataDirectory) {
+  std::vector<std::string> f;
+  if (!ReadConfigFields("dpath.dat", f, 1)) return false;
+  dataDirectory = f[0];
+  return true;
+}
+
+bool ReadKivarPathFile(std::string& kivarDirectory) {
+  std::vector<std::string> f;
+  if (!ReadConfigFields("kivar.pth", f, 1)) return false;
+  kivarDirectory = f[0];
+  return true;
+}
+
+bool ReadMapTextFile(const std::string& kivarDirectory, std::string& text) {
+  return ReadConfigText(kivarDirectory + "maptxt.dat", text);
+}
+
+std::array<int16_t, 12> MonthDaysOfYear(int year) {
+  std::array<int16_t, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if ((year % 100) % 4 == 0) days[1] = 29;
+  return days;
+}

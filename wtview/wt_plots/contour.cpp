@@ -1,0 +1,404 @@
+#include "wtview/wt_plots/contour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "devices/numeric.h"
+#include "wtview/wt_plots/tension.h"
+
+namespace {
+
+// The eight neighbour directions 1-8 (index 0 unused): W, NW, N, NE, E, SE,
+// S, SW with j growing northwards; d + 4 is the opposite of d.
+constexpr int kDi[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int kDj[9] = {0, 0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int kWest = 1, kNorth = 3, kEast = 5, kSouth = 7;
+
+int Turn(int d, int by) { return (d - 1 + by) % 8 + 1; }
+
+// Interior start crossings already passed at the current level: one mark
+// per grid point, the level's number, so nothing is cleared between levels.
+static_assert(kMaxContourLevels < 256, "a level's mark is one byte");
+struct CrossingMarks {
+  std::vector<uint8_t> mark;
+  uint8_t current = 0;
+};
+
+// Walks one contour of level L from the crossing between inside point
+// (i, j) and its outside neighbour in direction d, handing every crossing
+// point to sink.Point(i, j). Ends at the grid's edge or, in closed mode,
+// back at its start. A bound on the steps guards against a grid that
+// breaks the walk's invariants (it cannot happen with finite values).
+template <typename Sink>
+void FollowContour(const GridView& g, float L, int i, int j, int d, bool closedMode,
+                   CrossingMarks& marks, Sink& sink) {
+  const float* v = g.values;
+  const int nx = g.nx, ny = g.ny;
+  auto at = [&](int ci, int cj) { return v[static_cast<size_t>(cj - 1) * nx + (ci - 1)]; };
+  auto emit = [&](int ci, int cj, int dd) {
+    float z1 = at(ci, cj), z2 = at(ci + kDi[dd], cj + kDj[dd]);
+    double f = (static_cast<double>(z1) - L) / (static_cast<double>(z1) - z2);
+    sink.Point(ci + kDi[dd] * f, cj + kDj[dd] * f);
+  };
+  const int si = i, sj = j, sd = d;
+  emit(i, j, d);
+  int64_t budget = 16 * static_cast<int64_t>(nx) * ny + 64;
+  while (--budget > 0) {
+    d = Turn(d, 1);
+    int ni = i + kDi[d], nj = j + kDj[d];
+    if (ni < 1 || ni > nx || nj < 1 || nj > ny) break;
+    if (at(ni, nj) >= L) {
+      i = ni;
+      j = nj;
+      d = Turn(d, 4);
+      continue;
+    }
+    if (d % 2 == 0) continue;
+    emit(i, j, d);
+    if (d == kWest) marks.mark[static_cast<size_t>(j - 1) * nx + (i - 1)] = marks.current;
+    if (closedMode && i == si && j == sj && d == sd) break;
+  }
+  sink.End();
+}
+
+// Every start of one level in the order the contours are drawn: the bottom
+// and top rows, the right and left columns, then the interior.
+template <typename Sink>
+void TraceStarts(const GridView& g, float L, CrossingMarks& marks, const std::vector<float>& rowMin,
+                 const std::vector<float>& rowMax, Sink& sink) {
+  const int nx = g.nx, ny = g.ny;
+  if (nx < 2 || ny < 2) return;
+  for (int i = 2; i <= nx; ++i) {
+    if (g.At(i - 1, 1) < L && L <= g.At(i, 1)) {
+      sink.Start(false);
+      FollowContour(g, L, i, 1, kWest, false, marks, sink);
+    }
+    if (g.At(i, ny) < L && L <= g.At(i - 1, ny)) {
+      sink.Start(false);
+      FollowContour(g, L, i - 1, ny, kEast, false, marks, sink);
+    }
+  }
+  for (int j = 2; j <= ny; ++j) {
+    if (g.At(nx, j - 1) < L && L <= g.At(nx, j)) {
+      sink.Start(false);
+      FollowContour(g, L, nx, j, kSouth, false, marks, sink);
+    }
+    if (g.At(1, j) < L && L <= g.At(1, j - 1)) {
+      sink.Start(false);
+      FollowContour(g, L, 1, j - 1, kNorth, false, marks, sink);
+    }
+  }
+  for (int j = 2; j <= ny - 1; ++j) {
+    // A row whose values all lie on one side of the level has no crossing.
+    if (!(rowMin[static_cast<size_t>(j - 1)] < L && L <= rowMax[static_cast<size_t>(j - 1)]))
+      continue;
+    const float* row = g.values + static_cast<size_t>(j - 1) * nx;
+    uint8_t* mark = marks.mark.data() + static_cast<size_t>(j - 1) * nx;
+    for (int i = 2; i <= nx; ++i) {
+      if (!(row[i - 2] < L && L <= row[i - 1]) || mark[i - 1] == marks.current) continue;
+      mark[i - 1] = marks.current;
+      sink.Start(true);
+      FollowContour(g, L, i, j, kWest, true, marks, sink);
+    }
+  }
+}
+
+void RowRanges(const GridView& g, std::vector<float>& lo, std::vector<float>& hi) {
+  lo.assign(static_cast<size_t>(g.ny), 0);
+  hi.assign(static_cast<size_t>(g.ny), 0);
+  for (int j = 1; j <= g.ny; ++j) {
+    const float* row = g.values + static_cast<size_t>(j - 1) * g.nx;
+    auto [mn, mx] = std::minmax_element(row, row + g.nx);
+    lo[static_cast<size_t>(j - 1)] = *mn;
+    hi[static_cast<size_t>(j - 1)] = *mx;
+  }
+}
+
+// Collects raw points for TraceLevel.
+struct RawSink {
+  std::vector<RawContour> contours;
+  void Start(bool closed) {
+    contours.emplace_back();
+    contours.back().closed = closed;
+  }
+  void Point(double i, double j) { contours.back().points.push_back({i, j}); }
+  void End() {}
+};
+
+// The smoothing, the drawing points and the labels of one contour at a
+// time, written as cache records.
+class ContourPen {
+ public:
+  ContourPen(const GridGeometry& geo, const ContourSettings& settings, const LandTest& land,
+             std::vector<CacheRecord>& out, ContourStats& stats)
+      : geo_(geo), settings_(settings), land_(land), out_(out), stats_(stats) {}
+
+  void SetLevel(const std::string& label) { label_ = label; }
+
+  void Start(bool) {
+    started_ = false;
+    ++stats_.contours;
+  }
+
+  void Point(double i, double j) {
+    CurvePoint p{static_cast<double>(num::RoundEven(i * 100)),
+                 static_cast<double>(num::RoundEven(j * 100))};
+    if (!started_) {
+      started_ = true;
+      buffer_.clear();
+      firstChunk_ = true;
+      start_ = p;
+      buffer_.push_back(p);
+      flushedByLast_ = false;
+      return;
+    }
+    const CurvePoint& last = buffer_.back();
+    if (std::fabs(last.x - p.x) + std::fabs(last.y - p.y) < kMinPointGap) return;
+    buffer_.push_back(p);
+    flushedByLast_ = false;
+    if (static_cast<int>(buffer_.size()) >= kMaxChunkPoints) {
+      Flush();
+      flushedByLast_ = true;
+    }
+  }
+
+  void End() {
+    if (started_ && !flushedByLast_) Flush();
+    started_ = false;
+  }
+
+ private:
+  void Flush();
+  void StraightPiece();
+  // Plot coordinates of a point in hundredths of cells, and its position.
+  double PlotX(const CurvePoint& p) const { return (p.x - 100) * geo_.spacing; }
+  double PlotY(const CurvePoint& p) const {
+    return (p.y - 100) * geo_.spacing + geo_.gridOriginLat * 100.0;
+  }
+  bool OverLand(const CurvePoint& p) const {
+    if (!settings_.landMask || !land_.isLand) return false;
+    float lon = static_cast<float>((p.x / 100 - 1) * geo_.spacing + geo_.referenceLongitude);
+    float lat = static_cast<float>((p.y / 100 - 1) * geo_.spacing + geo_.gridOriginLat);
+    return land_.isLand(lat, lon);
+  }
+  void Record(int16_t code, const CurvePoint& p, const std::string& text = "") {
+    out_.push_back(MakeCacheRecord(code, PlotX(p), PlotY(p), text));
+  }
+
+  const GridGeometry& geo_;
+  const ContourSettings& settings_;
+  const LandTest& land_;
+  std::vector<CacheRecord>& out_;
+  ContourStats& stats_;
+  std::string label_;
+
+  std::vector<CurvePoint> buffer_;
+  std::vector<CurvePoint> evaluated_;
+  TensionCurve curve_;
+  CurvePoint start_;
+  bool started_ = false, firstChunk_ = true, flushedByLast_ = false;
+  double startSlope_ = 0, previousEndSlope_ = 0;
+};
+
+void ContourPen::StraightPiece() {
+  if (!OverLand(buffer_[1])) {
+    Record(kCacheMove, buffer_[0]);
+    Record(kCacheDraw, buffer_[1]);
+  }
+  if (land_.release) land_.release();
+}
+
+void ContourPen::Flush() {
+  const size_t n = buffer_.size();
+  const bool closed =
+      std::fabs(buffer_.back().x - start_.x) + std::fabs(buffer_.back().y - start_.y) <= 7.07;
+  double a0 = 0, a1 = 0;
+  if (firstChunk_) {
+    if (n < 2) return;
+    if (n == 2) {
+      StraightPiece();
+      buffer_.clear();
+      firstChunk_ = false;
+      return;
+    }
+    if (n == 3) {
+      a0 = VectorAngle(buffer_[1].y - buffer_[0].y, buffer_[1].x - buffer_[0].x);
+      a1 = VectorAngle(buffer_[2].y - buffer_[1].y, buffer_[2].x - buffer_[1].x);
+    } else if (closed) {
+      buffer_.back() = start_;
+      a0 = a1 = MiddleTangent(buffer_[n - 2], buffer_[0], buffer_[1]);
+    } else {
+      a0 = StartTangent(buffer_[0], buffer_[1], buffer_[2]);
+      a1 = EndTangent(buffer_[n - 3], buffer_[n - 2], buffer_[n - 1]);
+    }
+    startSlope_ = a0;
+  } else {
+    if (n < 2) return;
+    a0 = previousEndSlope_;
+    if (closed) {
+      buffer_.back() = start_;
+      a1 = startSlope_;
+    } else if (n >= 3) {
+      a1 = EndTangent(buffer_[n - 3], buffer_[n - 2], buffer_[n - 1]);
+    } else {
+      a1 = VectorAngle(buffer_[1].y - buffer_[0].y, buffer_[1].x - buffer_[0].x);
+    }
+  }
+  if (!FitTensionCurve(buffer_.data(), static_cast<int>(n), a0, a1, 1.0, curve_)) {
+    buffer_.resize(1);
+    firstChunk_ = false;
+    return;
+  }
+  ++stats_.chunks;
+  const double measure = curve_.Length() * geo_.spacing * 2 / 500;
+  const int m = std::max(2, num::RoundEven(measure / (settings_.smoothing * 0.05)));
+  evaluated_.resize(static_cast<size_t>(m) + 1);
+  for (int k = 0; k <= m; ++k)
+    evaluated_[static_cast<size_t>(k)] = CurveAt(curve_, static_cast<double>(k) / m);
+  previousEndSlope_ = CurveAngleAt(curve_, 1.0);
+
+  Record(kCacheMove, evaluated_[0]);
+  bool lifted = false;
+  for (int k = 1; k <= m; ++k) {
+    const CurvePoint& p = evaluated_[static_cast<size_t>(k)];
+    if (OverLand(p)) {
+      Record(kCacheMove, p);
+      lifted = true;
+    } else if (lifted) {
+      Record(kCacheMove, p);
+      lifted = false;
+    } else {
+      Record(kCacheDraw, p);
+    }
+  }
+
+  if (n > 2 && measure > 1 && settings_.labelStyle.length > 0 && !label_.empty()) {
+    const int count = num::RoundEven(measure * 0.25 + 1);
+    const int gap = count > 0 ? m / count : m;
+    for (int q = 1; q <= count; ++q) {
+      int k = gap / 2 + (q - 1) * gap + 1;
+      if (k > m) break;
+      const CurvePoint& p = evaluated_[static_cast<size_t>(k)];
+      if (OverLand(p)) continue;
+      Record(kCacheLabel, p, label_);
+      ++stats_.labels;
+    }
+  }
+  CurvePoint carried = evaluated_.back();
+  buffer_.clear();
+  buffer_.push_back(carried);
+  firstChunk_ = false;
+}
+
+// The tests of a centre candidate with value v: every value strictly
+// below v for a high, strictly above for a low.
+bool Beyond(float w, float v, bool high) { return high ? w < v : w > v; }
+
+// Columns from..to of row j (an empty range holds).
+bool RowHolds(const GridView& g, int j, int from, int to, float v, bool high) {
+  for (int k = std::max(1, from); k <= std::min(g.nx, to); ++k)
+    if (!Beyond(g.At(k, j), v, high)) return false;
+  return true;
+}
+
+// Rows j - wy .. j + wy other than row j, columns i - wx .. i + wx.
+bool WindowHolds(const GridView& g, int i, int j, float v, int wx, int wy, bool high) {
+  for (int r = std::max(1, j - wy); r <= std::min(g.ny, j + wy); ++r)
+    if (r != j && !RowHolds(g, r, i - wx, i + wx, v, high)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<RawContour> TraceLevel(const GridView& grid, float level) {
+  RawSink sink;
+  CrossingMarks marks;
+  marks.mark.assign(static_cast<size_t>(std::max(0, grid.nx)) * std::max(0, grid.ny), 0);
+  marks.current = 1;
+  std::vector<float> lo, hi;
+  RowRanges(grid, lo, hi);
+  TraceStarts(grid, level, marks, lo, hi, sink);
+  return sink.contours;
+}
+
+std::vector<GridCentre> FindCentres(const GridView& g) {
+  std::vector<GridCentre> centres;
+  const int nx = g.nx, ny = g.ny;
+  if (nx < 3 || ny < 2) return centres;
+  const int wx = std::clamp(nx / 8, 2, 15), wy = std::clamp(ny / 8, 2, 15);
+  for (int j = 1; j <= ny - 1; ++j) {
+    int i = 1, run = 0;
+    bool rising = !(g.At(1, j) > g.At(2, j));
+    for (;;) {
+      float v = g.At(i, j);
+      bool last = i >= nx - 1;
+      float next = g.At(i + 1, j);
+      if (rising) {
+        if (!last && next > v) {
+          ++i;
+          ++run;
+          continue;
+        }
+        if (!last && next == v) {
+          ++i;
+          run = 0;
+          continue;
+        }
+        // West of the run, in the row itself, nothing may reach v either;
+        // at the end of the row the last column, never walked, must not.
+        bool west = run >= wx || RowHolds(g, j, i - wx, i - run - 1, v, true);
+        bool east = !last || Beyond(next, v, true);
+        if (west && east && WindowHolds(g, i, j, v, wx, wy, true)) centres.push_back({i, j, true});
+        rising = false;
+      } else {
+        if (!last && next < v) {
+          ++i;
+          ++run;
+          continue;
+        }
+        bool west = run >= wx || RowHolds(g, j, i - wx, i - run - 1, v, false);
+        bool east = (!last || Beyond(next, v, false)) && RowHolds(g, j, i + 2, i + wx, v, false);
+        if (west && east && WindowHolds(g, i, j, v, wx, wy, false))
+          centres.push_back({i, j, false});
+        rising = true;
+      }
+      run = 1;
+      if (last) break;
+    }
+  }
+  return centres;
+}
+
+ContourStats ContourGrid(const GridView& grid, const GridGeometry& geometry,
+                         const ContourSettings& settings, const ContourLevels& levels,
+                         const LandTest& land, std::vector<CacheRecord>& out) {
+  ContourStats stats;
+  if (grid.nx < 1 || grid.ny < 1 || grid.values == nullptr) return stats;
+  if (!levels.levels.empty()) {
+    ContourPen pen(geometry, settings, land, out, stats);
+    CrossingMarks marks;
+    marks.mark.assign(static_cast<size_t>(grid.nx) * grid.ny, 0);
+    std::vector<float> lo, hi;
+    RowRanges(grid, lo, hi);
+    for (size_t k = 0; k < levels.levels.size(); ++k) {
+      float L = levels.levels[k];
+      marks.current = static_cast<uint8_t>(k + 1);
+      pen.SetLevel(LevelLabel(L, settings.labelStyle, levels.levelMax, levels.levelStep));
+      TraceStarts(grid, L, marks, lo, hi, pen);
+    }
+  }
+  if (settings.centres) {
+    for (const GridCentre& c : FindCentres(grid)) {
+      float lon = geometry.referenceLongitude + (c.i - 1) * geometry.spacing;
+      float lat = geometry.gridOriginLat + (c.j - 1) * geometry.spacing;
+      if (settings.landMask && land.isLand && land.isLand(lat, lon)) continue;
+      out.push_back(MakeCacheRecord(kCacheLabel, (lon - geometry.referenceLongitude) * 100.0,
+                                    lat * 100.0, c.high ? "H" : "L"));
+      ++(c.high ? stats.highs : stats.lows);
+    }
+  }
+  return stats;
+}
