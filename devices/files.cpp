@@ -510,6 +510,38 @@ bool ReadWholeFile(const std::string& dosName, std::string& contents) {
   return true;
 }
 
+bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& contents) {
+  contents.clear();
+  int16_t handle = 0, error = 0;
+  FileOpen(dosName, 0, 0, handle, error);
+  if (error) return false;
+  std::string data(std::min<size_t>(maxBytes, 1u << 30), '\0');
+  int32_t got = 0;
+  FileRead(handle, data.data(), static_cast<int32_t>(data.size()), got, error);
+  FileClose(handle);
+  if (error != 0 && error != -1) return false;
+  data.resize(static_cast<size_t>(got));
+  contents = std::move(data);
+  return true;
+}
+
+std::string DosErrorText(int16_t error) {
+  switch (error) {
+    case 0: return "no error";
+    case -1: return "the file ends too soon";
+    case kNotFound: return "no such file";
+    case kPathNotFound: return "no such folder";
+    case kTooManyOpen: return "too many open files";
+    case kAccessDenied: return "access denied";
+    case kDiskFull: return "disk full";
+    case kWriteProtected: return "write protected";
+    case kNotReady: return "drive not ready";
+    case kWriteFault: return "write fault";
+    case kReadFault: return "read fault";
+    default: return "error " + std::to_string(error);
+  }
+}
+
 bool DeleteFile(const std::string& dosName) {
   int16_t error = 0;
   std::string path = Resolve(dosName, error);

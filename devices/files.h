@@ -49,6 +49,12 @@ int64_t HandleLength(int16_t handle);
 // false when the file cannot be opened (missing files are never an error).
 bool ReadWholeFile(const std::string& dosName, std::string& contents);
 bool DeleteFile(const std::string& dosName);
+// At most maxBytes from the start of a file, for the small configuration
+// files whose format holds no more; true when it could be read.
+bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& contents);
+// The operator's words for an error code of the file services:
+// "access denied", "disk full" ...
+std::string DosErrorText(int16_t error);
 // Writes beside the target and renames over it, so the old file stays whole
 // if anything fails. Returns 0 or an error code as above.
 int16_t ReplaceFile(const std::string& dosName, const std::string& contents);

@@ -15,28 +15,31 @@ int32_t Le32(const uint8_t* p) {
                               (static_cast<uint32_t>(p[3]) << 24));
 }
 
+// One bank in the working directory, \kivar\ or \map\.
+bool FindBank(bool detailed, CoastBankPaths& paths) {
+  const std::string index = detailed ? "INDEX1.WDB" : "INDEX.WDB";
+  const std::string points = detailed ? "MWDB1.ALL" : "MWDB.ALL";
+  if (dev::FileExists(points)) {
+    paths = {index, points};
+    return true;
+  }
+  for (const char* dir : {"\\kivar\\", "\\map\\"}) {
+    std::string p = dir + points;
+    if (dev::FileExists(p) && dev::FileLength(p) >= kMinimumPointFile) {
+      paths = {dir + index, p};
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool FindCoastBank(float widthDeg, CoastBankPaths& paths) {
-  bool detailed = widthDeg < 50;
-  for (;;) {
-    const std::string index = detailed ? "INDEX1.WDB" : "INDEX.WDB";
-    const std::string points = detailed ? "MWDB1.ALL" : "MWDB.ALL";
-    if (dev::FileExists(points)) {
-      paths = {index, points};
-      return true;
-    }
-    for (const char* dir : {"\\kivar\\", "\\map\\"}) {
-      std::string p = dir + points;
-      if (dev::FileExists(p) && dev::FileLength(p) >= kMinimumPointFile) {
-        paths = {dir + index, p};
-        return true;
-      }
-    }
-    if (!detailed) return false;
-    detailed = false;
-  }
+  return (widthDeg < 50 && FindBank(true, paths)) || FindBank(false, paths);
 }
+
+bool FindStandardCoastBank(CoastBankPaths& paths) { return FindBank(false, paths); }
 
 void LoadCoastIndex(const std::string& indexPath, std::vector<CoastIndexRecord>& records) {
   records.assign(1, CoastIndexRecord{});

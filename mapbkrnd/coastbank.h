@@ -29,6 +29,8 @@ struct CoastBankPaths {
 // then "\map\" (there the point file must be at least 200,000 bytes).
 // False when none is found.
 bool FindCoastBank(float widthDeg, CoastBankPaths& paths);
+// The standard bank only, in the same three places.
+bool FindStandardCoastBank(CoastBankPaths& paths);
 
 // Records 1..n in elements 1..n (element 0 unused). A missing index reads
 // as empty; a trailing partial record is read as far as it goes.

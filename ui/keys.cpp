@@ -1,6 +1,7 @@
 #include "ui/keys.h"
 
 #include "devices/input.h"
+#include "devices/services.h"
 
 int KeyCode(const std::string& key) {
   if (key.empty()) return kKeyNone;
@@ -16,6 +17,17 @@ std::string WaitForKey() {
     std::string k = dev::InKey();
     if (!k.empty()) return k;
     dev::Idle(50);
+  }
+}
+
+std::string WaitForKeyOrPress() {
+  for (;;) {
+    std::string key = dev::InKey();
+    if (!key.empty()) return key;
+    int16_t buttons = 0, x = 0, y = 0, events = 0;
+    dev::MousePoll(buttons, x, y, events);
+    if (events != 0) return {};
+    dev::WaitForInput(1000);
   }
 }
 

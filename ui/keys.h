@@ -43,6 +43,10 @@ int ReadKeyCode();
 // not consulted.
 std::string WaitForKey();
 
+// Waits until a key is pressed or a mouse button goes down, and takes it:
+// the key as dev::InKey() gives it, "" for a press.
+std::string WaitForKeyOrPress();
+
 // Code of Alt+letter (-44 for 'Z', either case); kKeyNone when the letter has
 // no Alt key.
 int AltCode(char letter);

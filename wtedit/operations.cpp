@@ -9,6 +9,7 @@
 #include "mapbkrnd/names.h"
 #include "wtedit/console.h"
 #include "wtedit/grafutil.h"
+#include "wtedit/shipform.h"
 #include "wtedit/records/shiptrack.h"
 #include "wtedit/records/stormtrack.h"
 
@@ -58,20 +59,33 @@ std::string ChooseStorm(const Editor& editor, const std::string& verb) {
   return storms[static_cast<size_t>(k - 1)].fileName;
 }
 
-void AddShipTrack(Editor&) {
+void AddShipTrack(Editor& editor) {
   std::vector<std::string> items;
   for (int c = 1; c <= 5; ++c) items.emplace_back(kClassificationTexts[static_cast<size_t>(c)]);
   ClearScreen();
-  if (ChooseOne("CLASSIFICATION", items) == 0) return;
-  // The ship form follows here.
+  const int classification = ChooseOne("CLASSIFICATION", items);
+  if (classification == 0) return;
+  std::string fileName;
+  EditShipTrack(editor, "ADD A SHIP TRACK", fileName, classification, nullptr);
 }
 
 void ModifyShipTrack(Editor& editor) {
   std::vector<ShipFileEntry> ships = ShipFileList(editor);
   std::vector<std::string> items;
   for (const ShipFileEntry& s : ships) items.push_back(s.line);
-  if (ChooseOne("MODIFY A WAVETREK", items) == 0) return;
-  // The ship form, loaded from the chosen file, follows here.
+  const int k = ChooseOne("MODIFY A WAVETREK", items);
+  if (k == 0) return;
+  std::string fileName = editor.config.dataDirectory + ships[static_cast<size_t>(k - 1)].fileName;
+  ShipTrack track;
+  const TrackReadResult r = LoadShipTrack(fileName, track);
+  if (!TrackListable(track, r)) {
+    ClearScreen();
+    dev::GraphicsTextAt(r.message.substr(0, 80), 12, 1, 15, 0);
+    dev::GraphicsTextAt("Press any key to continue ...", 18, 45, 15, 0);
+    WaitForKeyOrPress();
+    return;
+  }
+  EditShipTrack(editor, "MODIFY A WAVETREK", fileName, track.classification, &track);
 }
 
 void DailyOptions(Editor&) {

@@ -6,6 +6,7 @@
 #include "devices/files.h"
 #include "devices/graphics.h"
 #include "devices/numeric.h"
+#include "mapbkrnd/symbols.h"
 #include "mapbkrnd/trackleg.h"
 #include "wtedit/records/dailypos.h"
 #include "navmath/navmath.h"
@@ -36,9 +37,7 @@ int PlotStorms(Viewer& viewer) {
     for (int f = 0; f < t.fixCount; ++f) {
       const StormFix& fix = t.fixes[f];
       const double x = num::RoundEven(fix.longitude * 60.0), y = num::RoundEven(fix.latitude * 60.0);
-      gfx::SetLastPoint(x, y);
-      gfx::SetDrawScale(4);
-      gfx::Draw(" C2U2G3R6H3");
+      DrawStormSymbol(x, y);
       const double radius = fix.windRadius / 0.925;
       if (radius > 0)
         gfx::Circle(x, y, radius, kStormColour);

@@ -6,6 +6,7 @@
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/video.h"
+#include "ui/adapter.h"
 #include "wtview/commands.h"
 #include "wtview/routes.h"
 #include "wtview/ships.h"

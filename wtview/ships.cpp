@@ -8,6 +8,7 @@
 #include "devices/services.h"
 #include "devices/video.h"
 #include "mapbkrnd/names.h"
+#include "ui/keys.h"
 #include "ui/tagwind.h"
 #include "navmath/navmath.h"
 #include "wtview/startup.h"

@@ -18,16 +18,6 @@ void WriteWorldTrack(const TempDir& dir) {
                                      {"8000S 17900E", -80, 179, "01200000", 20, "RH"}}));
 }
 
-// EGA colour numbers: the identity palette shows the sixteen standard colours.
-std::array<uint32_t, 16> EgaIdentityRgb() {
-  std::array<uint32_t, 16> pal{};
-  for (int n = 0; n < 16; ++n) {
-    auto comp = [n](int hi, int lo) { return ((n >> hi) & 1) * 0xAA + ((n >> lo) & 1) * 0x55; };
-    pal[n] = (comp(2, 5) << 16) | (comp(1, 4) << 8) | comp(0, 3);
-  }
-  return pal;
-}
-
 struct Geometry {
   const char* adapter;
   int height, chartLeft, chartTop, chartRight, chartBottom;

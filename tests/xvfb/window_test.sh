@@ -5,31 +5,11 @@
 set -u
 bin=$1
 src=$2
-for tool in Xvfb xdotool import; do
-    if ! command -v $tool >/dev/null; then
-        echo "$tool is not installed (tools/install-deps.sh installs it)"
-        exit 1
-    fi
-done
-work=$(mktemp -d)
-trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-"$src/demo/make-demo-drive.sh" "$work/drive" "$bin" >/dev/null || { echo "demo drive failed"; exit 1; }
-# Without a coastline bank wtview stops before its window shows anything;
-# say which step is missing rather than fail on X errors later.
-if [ ! -f "$work/drive/MAP/MWDB.ALL" ]; then
-    echo "no coastline bank in $bin/../map: the npm package world-atlas is missing in data/ (run tools/install-deps.sh, then build again)"
-    exit 1
-fi
-
-display=:$((90 + RANDOM % 500))
-Xvfb $display -screen 0 1400x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do xdotool getmouselocation --display $display >/dev/null 2>&1 && break; sleep 0.1; done
+. "$src/tests/xvfb/common.sh"
 
 cd "$work/drive"
-WT_DRIVE="$work/drive" DISPLAY=$display WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy "$bin/wtview" >"$work/out" 2>&1 &
+WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy "$bin/wtview" >"$work/out" 2>&1 &
 app=$!
-export DISPLAY=$display
 win=$(timeout 20 xdotool search --sync --name "Wavetrek wtview" | head -1)
 if [ -z "$win" ]; then echo "no wtview window appeared"; cat "$work/out"; exit 1; fi
 sleep 1
