@@ -27,6 +27,26 @@ int FloorDiv(int a, int b) {
   return q;
 }
 
+// The window's height follows its width and the screen, so a wide chart
+// is tall and its formula may put an edge past the pole. Such a window is
+// moved back inside 85N..85S, its size kept; one taller than that band is
+// centred on the equator.
+void KeepInsideThePoles(ChartState& chart) {
+  constexpr int kLimitMin = 85 * 60;
+  const int height = chart.northMin - chart.southMin;
+  int north = chart.northMin;
+  if (height > 2 * kLimitMin)
+    north = num::RoundEven(height / 2.0);
+  else if (chart.northMin > kLimitMin)
+    north = kLimitMin;
+  else if (chart.southMin < -kLimitMin)
+    north = -kLimitMin + height;
+  if (north == chart.northMin) return;
+  chart.northMin = static_cast<int16_t>(north);
+  chart.southMin = static_cast<int16_t>(north - height);
+  chart.northDeg = north / 60.0f;
+}
+
 }  // namespace
 
 void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, float lon1,
@@ -67,6 +87,7 @@ void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, f
   chart.eastMin = Minutes(chart.westMin + widthDeg * 60.0f);
   chart.northMin = Minutes(north * 60.0f);
   chart.southMin = Minutes(chart.northMin - widthDeg * hm);
+  if (widthDeg != 360) KeepInsideThePoles(chart);
 
   chart.crossesDateline = 0;
   if (chart.eastMin > 10800) chart.crossesDateline = -1;
@@ -78,6 +99,7 @@ void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, f
     }
   }
   if (widthDeg == 360) {
+    chart.northDeg = 85;
     chart.northMin = 5100;
     chart.southMin = -5100;
     chart.westMin = 0;

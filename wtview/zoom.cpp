@@ -60,7 +60,9 @@ void Zoom(Viewer& v) {
     c.zoomStatus = 2;
     Restore(v);
   } else if (status == kZoomTooSmall) {
-    // Nothing was drawn; the buttons come back with the next pass.
+    // Nothing was drawn; the buttons come back with the next pass, and
+    // restore stays at hand.
+    c.zoomStatus = kZoomTooSmall;
   }
 }
 
