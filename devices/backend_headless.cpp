@@ -257,13 +257,14 @@ std::string KeyFromName(const std::string& raw) {
   for (auto& [n, k] : kPlain)
     if (name == n) return k;
   static const std::pair<const char*, int> kExtended[] = {
-      {"UP", 72},   {"DOWN", 80}, {"LEFT", 75}, {"RIGHT", 77}, {"HOME", 71}, {"END", 79},
-      {"PGUP", 73}, {"PGDN", 81}, {"INS", 82},  {"DEL", 83},   {"F11", 133}, {"F12", 134}};
+      {"UP", kScanUp},     {"DOWN", kScanDown}, {"LEFT", kScanLeft}, {"RIGHT", kScanRight},
+      {"HOME", kScanHome}, {"END", kScanEnd},   {"PGUP", kScanPgUp}, {"PGDN", kScanPgDn},
+      {"INS", kScanIns},   {"DEL", kScanDel},   {"F11", kScanF11},   {"F12", kScanF12}};
   for (auto& [n, scan] : kExtended)
     if (name == n) return ExtendedKey(scan);
   if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
     int f = std::atoi(name.c_str() + 1);
-    if (f >= 1 && f <= 10 && name == "F" + std::to_string(f)) return ExtendedKey(58 + f);
+    if (f >= 1 && f <= 10 && name == "F" + std::to_string(f)) return ExtendedKey(kScanF1 + f - 1);
   }
   if (name.size() == 5 && name.rfind("ALT+", 0) == 0) {
     int scan = AltLetterScanCode(name[4]);

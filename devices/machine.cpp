@@ -27,8 +27,7 @@ Adapter AdapterFromEnv() {
 }
 
 int64_t ClockStart() {
-  int64_t civil = 0;
-  if (const char* c = std::getenv("WT_CLOCK"); c && ParseClock(c, civil)) return civil;
+  if (DateTime t; ParseClock(std::getenv("WT_CLOCK"), t)) return CivilSeconds(t);
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

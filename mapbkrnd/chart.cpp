@@ -83,9 +83,9 @@ void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, f
   chart.widthDeg = widthDeg;
   chart.northDeg = north;
   chart.westDeg = west;
-  chart.westMin = Minutes(west * 60.0f);
-  chart.eastMin = Minutes(chart.westMin + widthDeg * 60.0f);
-  chart.northMin = Minutes(north * 60.0f);
+  chart.westMin = Minutes(west * kMinutesPerDegree);
+  chart.eastMin = Minutes(chart.westMin + widthDeg * kMinutesPerDegree);
+  chart.northMin = Minutes(north * kMinutesPerDegree);
   chart.southMin = Minutes(chart.northMin - widthDeg * hm);
   if (widthDeg != 360) KeepInsideThePoles(chart);
 
@@ -150,7 +150,7 @@ void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode
   }
 
   map.gridStepDeg = chart.widthDeg <= 75 ? 5 : chart.widthDeg <= 150 ? 10 : 20;
-  const int s = map.gridStepDeg * 60;
+  const int s = map.gridStepDeg * kMinutesPerDegree;
 
   int font = 1, cw = 8;
   if (mode == 99) {
@@ -209,7 +209,8 @@ void DrawGridDots(const MapBackground& map) {
   const int lonFirst = bound(num::Floor(chart.westDeg / step) * step - step);
   const int lonLast = bound(num::Floor(chart.eastDeg) + step);
   for (int lat = latFirst; lat <= latLast; lat += d)
-    for (int lon = lonFirst; lon <= lonLast; lon += d) gfx::Pset(lon * 60.0, lat * 60.0, 10);
+    for (int lon = lonFirst; lon <= lonLast; lon += d)
+      gfx::Pset(lon * kMinutesPerDegree, lat * kMinutesPerDegree, 10);
 }
 
 void LatLonToPlot(const ChartState& chart, float lat, float lon, float& x, float& y) {

@@ -8,6 +8,7 @@
 #include "devices/input.h"
 #include "devices/numeric.h"
 #include "devices/services.h"
+#include "navmath/navmath.h"
 #include "ui/keys.h"
 #include "ui/ptext.h"
 
@@ -18,7 +19,7 @@ constexpr float kA = kZoomAspect;
 // A window bound in minutes: the degree field, unless it has drifted away
 // from what the window shows.
 float Bound(float degrees, int16_t windowMin) {
-  const float minutes = degrees * 60.0f;
+  const float minutes = degrees * kMinutesPerDegree;
   if (!std::isfinite(minutes) || std::fabs(minutes - windowMin) > 1.0f) return windowMin;
   return minutes;
 }
@@ -354,7 +355,7 @@ void DrawZoomHelp(const ScreenLayout& layout) {
   gfx::Paint(41, sb - 26, 0, 13);
   static const char* const kCaptions[] = {"&INCREASE", "&DECREASE", "&OK", "E&XIT"};
   for (int i = 0; i < 4; ++i)
-    DrawButton(kCaptions[i], 170 + 80 * i, sb - 22, 70, 12, 8, 0, 7, 5, -1, 0);
+    DrawButton(kCaptions[i], 170 + 80 * i, sb - 22, 70, 12, kChartButton);
 }
 
 void SelectZoomBox(ChartState& chart, const ScreenLayout& layout, SavedRect& saved, float& north,

@@ -31,8 +31,6 @@ std::string WaitForKeyOrPress() {
   }
 }
 
-int AltCode(char letter) { return -dev::AltLetterScanCode(letter); }
-
 char AcceleratorLetter(const std::string& caption) {
   size_t amp = caption.find('&');
   if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;

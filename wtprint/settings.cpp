@@ -111,7 +111,7 @@ bool ReadSettingsFile(PrinterSettings& settings, std::string& message) {
   std::string text;
   bool truncated = false;
   if (int16_t error = dev::ReadHead(kSettingsFile, kSettingsLimit, text, truncated)) {
-    message = std::string("cannot open ") + kSettingsFile + ": " + dev::ErrorReason(error);
+    message = std::string("cannot open ") + kSettingsFile + ": " + dev::DosErrorText(error);
     return false;
   }
   if (truncated) {
@@ -133,12 +133,12 @@ SaveResult SaveSettings(const PrinterSettings& settings) {
     int16_t error = truncated ? 0 : dev::ReplaceFile(kBackupFile, old);
     if (truncated || error)
       result.message = std::string("Saved ") + kSettingsFile + ", but " + kBackupFile +
-                       " was not written" + (error ? ": " + dev::ErrorReason(error) : "");
+                       " was not written" + (error ? ": " + dev::DosErrorText(error) : "");
   }
   std::string text;
   for (const std::string& line : settings.lines) text += line + "\r\n";
   if (int16_t error = dev::ReplaceFile(kSettingsFile, text)) {
-    result.message = std::string("Cannot save ") + kSettingsFile + ": " + dev::ErrorReason(error) +
+    result.message = std::string("Cannot save ") + kSettingsFile + ": " + dev::DosErrorText(error) +
                      "; it is unchanged";
     return result;
   }

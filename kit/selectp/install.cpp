@@ -9,19 +9,18 @@ namespace {
 
 // The kit's files are small; a larger one is not ours to rewrite.
 constexpr int32_t kFileLimit = 64 * 1024;
-constexpr int16_t kFileNotFound = 2;  // the DOS error
 
 // The file's text, "" when it does not exist; false, with a line, when it
 // cannot be read whole.
 bool ReadKitFile(const std::string& name, std::string& text, std::string& error) {
   bool truncated = false;
   int16_t e = dev::ReadHead(name, kFileLimit, text, truncated);
-  if (e == kFileNotFound) {  // a new file
+  if (e == dev::kDosFileNotFound) {  // a new file
     text.clear();
     return true;
   }
   if (e != 0) {
-    error = "Cannot read " + name + ": " + dev::ErrorReason(e);
+    error = "Cannot read " + name + ": " + dev::DosErrorText(e);
     return false;
   }
   if (truncated) {
@@ -53,9 +52,9 @@ std::string InstallPrinter(const std::string& name, int port) {
       !ReadKitFile(gdump::kApplicationFile, appl, error))
     return error;
   if (int16_t e = dev::ReplaceFile(gdump::kPortMapFile, gdump::WithPortPrinter(map, port, name)))
-    return std::string("Cannot write ") + gdump::kPortMapFile + ": " + dev::ErrorReason(e);
+    return std::string("Cannot write ") + gdump::kPortMapFile + ": " + dev::DosErrorText(e);
   if (int16_t e = dev::ReplaceFile(gdump::kApplicationFile, WithInstalledPrinter(appl, name)))
-    return std::string("Cannot write ") + gdump::kApplicationFile + ": " + dev::ErrorReason(e) +
+    return std::string("Cannot write ") + gdump::kApplicationFile + ": " + dev::DosErrorText(e) +
            " (" + gdump::PortName(port) + " prints to " + name + ")";
   return {};
 }

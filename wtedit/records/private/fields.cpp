@@ -142,13 +142,13 @@ std::string FreeFileName(const std::function<std::string(int)>& nameFor, int fir
 bool SaveFile(const std::string& name, const std::string& contents, std::string& fileName,
               const std::string& noNameMessage, int16_t& error, std::string& message) {
   if (name.empty()) {
-    error = 80;  // DOS "file exists"
+    error = dev::kDosFileExists;
     message = noNameMessage;
     return false;
   }
   error = dev::ReplaceFile(name, contents);
   if (error != 0) {
-    message = "Cannot save " + name + ": " + ErrorReason(error);
+    message = "Cannot save " + name + ": " + dev::DosErrorText(error);
     return false;
   }
   fileName = name;

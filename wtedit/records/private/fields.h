@@ -149,8 +149,7 @@ class Reading {
   bool faultsStop_;
 };
 
-// The bounded read and the error words of the file services.
-using dev::ErrorReason;
+// The bounded read of the file services.
 using dev::ReadHead;
 
 // A reader of a whole file: at most limit bytes of it handed to
