@@ -6,21 +6,8 @@
 set -u
 bin=$1
 src=$2
-for tool in Xvfb xdotool import; do
-    if ! command -v $tool >/dev/null; then
-        echo "$tool is not installed (tools/install-deps.sh installs it)"
-        exit 1
-    fi
-done
-work=$(mktemp -d)
-trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-"$src/demo/make-demo-drive.sh" "$work/drive" "$bin" >/dev/null || { echo "demo drive failed"; exit 1; }
+. "$src/tests/xvfb/common.sh"
 
-display=:$((90 + RANDOM % 500))
-Xvfb $display -screen 0 1400x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 # The pointer may sit where a window opens, and its entry moves a menu's
 # highlight; Home puts it back on the first item before each choice.
 
