@@ -135,9 +135,9 @@ bool LoadMaskSector(int sector, std::vector<uint16_t>& lsx, std::vector<uint16_t
   bool truncated = false;
   const std::string folder = "\\kivar\\";
   if (!dev::FileExists(folder + MaskIndexName(sector))) return false;
-  if (dev::ReadFileHead(folder + MaskIndexName(sector), kIndexLimit, x, truncated) != 0)
+  if (dev::ReadHead(folder + MaskIndexName(sector), kIndexLimit, x, truncated) != 0)
     return false;
-  if (dev::ReadFileHead(folder + MaskRunsName(sector), kRunsLimit, d, truncated) != 0) return false;
+  if (dev::ReadHead(folder + MaskRunsName(sector), kRunsLimit, d, truncated) != 0) return false;
   lsx = ParseMaskWords(x);
   lsdat = ParseMaskWords(d);
   return true;
@@ -221,7 +221,7 @@ void DrawContourProduct(OverlayPass& pass, const ChartState& chart, const Screen
       dev::FileModifiedTime(cacheName) >= dev::FileModifiedTime(path)) {
     std::string cached;
     bool truncated = false;
-    if (dev::ReadFileHead(cacheName, kCacheFileLimit, cached, truncated) == 0 && !truncated)
+    if (dev::ReadHead(cacheName, kCacheFileLimit, cached, truncated) == 0 && !truncated)
       fromCache = ParseContourCache(cached, records).Replayable();
   }
   if (!fromCache) {
@@ -349,7 +349,7 @@ void DrawWeatherOverlays(OverlayPass& pass, const ChartState& chart, const Scree
   pass.screenScale = static_cast<float>(l.screenBottom + 1) / 480;
   std::string text;
   bool truncated = false;
-  if (dev::ReadFileHead(directory + "maptxt.dat", kMapTextLimit, text, truncated) != 0) {
+  if (dev::ReadHead(directory + "maptxt.dat", kMapTextLimit, text, truncated) != 0) {
     Note(pass, "no weather overlay: " + directory + "maptxt.dat cannot be read");
     ShowMessages(pass, chart, l);
     return;
@@ -377,7 +377,7 @@ void DrawWeatherOverlays(OverlayPass& pass, const ChartState& chart, const Scree
     }
     // A missing field file is skipped, never created.
     std::string bytes;
-    if (!dev::FileExists(path) || dev::ReadFileHead(path, kFieldFileLimit, bytes, truncated) != 0) {
+    if (!dev::FileExists(path) || dev::ReadHead(path, kFieldFileLimit, bytes, truncated) != 0) {
       Note(pass, name + " cannot be read");
       continue;
     }

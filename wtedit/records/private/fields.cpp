@@ -109,10 +109,6 @@ void FieldCursor::EndField() {
   }
 }
 
-int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated) {
-  return dev::ReadFileHead(fileName, limit, text, truncated);
-}
-
 std::string Clean(std::string_view s, bool keepCommas) {
   std::string out(s);
   for (char& c : out)
