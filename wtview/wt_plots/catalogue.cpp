@@ -12,8 +12,7 @@ constexpr int32_t kCatalogueFileLimit = 64 * 1024;
 
 bool ReadCatalogueFile(const std::string& name, std::string& text) {
   bool truncated = false;
-  return dev::FileExists(name) &&
-         dev::ReadHead(name, kCatalogueFileLimit, text, truncated) == 0;
+  return dev::FileExists(name) && dev::ReadHead(name, kCatalogueFileLimit, text, truncated) == 0;
 }
 
 std::string SixCharacters(const std::string& shortForm) { return shortForm.substr(0, 6); }

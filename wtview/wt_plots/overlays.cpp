@@ -135,8 +135,7 @@ bool LoadMaskSector(int sector, std::vector<uint16_t>& lsx, std::vector<uint16_t
   bool truncated = false;
   const std::string folder = "\\kivar\\";
   if (!dev::FileExists(folder + MaskIndexName(sector))) return false;
-  if (dev::ReadHead(folder + MaskIndexName(sector), kIndexLimit, x, truncated) != 0)
-    return false;
+  if (dev::ReadHead(folder + MaskIndexName(sector), kIndexLimit, x, truncated) != 0) return false;
   if (dev::ReadHead(folder + MaskRunsName(sector), kRunsLimit, d, truncated) != 0) return false;
   lsx = ParseMaskWords(x);
   lsdat = ParseMaskWords(d);
