@@ -81,6 +81,10 @@ bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& con
 // if anything fails. Returns 0 or an error code as above.
 int16_t ReplaceFile(const std::string& dosName, const std::string& contents);
 
+// At most limit bytes of the file; truncated is set when it holds more.
+// 0, or the DOS error code of opening or reading it.
+int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated);
+
 // Closes every handle still open (end of program, tests).
 void CloseAllFiles();
 
