@@ -507,6 +507,14 @@ bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& con
   return true;
 }
 
+int64_t FileModifiedTime(const std::string& dosName) {
+  int16_t error = 0;
+  std::string path = Resolve(dosName, error);
+  struct stat st{};
+  if (error || !StatOf(path, st)) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool DeleteFile(const std::string& dosName) {
   int16_t error = 0;
   std::string path = Resolve(dosName, error);
@@ -571,6 +579,26 @@ std::string DosErrorText(int16_t error) {
 
 void CloseAllFiles() {
   for (int h = kFirstFileHandle; h < kFileHandleCount; ++h) FileClose(static_cast<int16_t>(h));
+}
+
+int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated) {
+  text.clear();
+  truncated = false;
+  int16_t handle = 0, error = 0;
+  FileOpen(fileName, 0, 0, handle, error);
+  if (error) return error;
+  // One byte more than the limit tells a file of exactly that length from a longer one.
+  text.resize(static_cast<size_t>(limit) + 1);
+  int32_t got = 0;
+  FileRead(handle, text.data(), limit + 1, got, error);
+  FileClose(handle);
+  if (error != kDosOk && error != kDosShortRead) {
+    text.clear();
+    return error;
+  }
+  truncated = got > limit;
+  text.resize(static_cast<size_t>(std::min(got, limit)));
+  return 0;
 }
 
 }  // namespace dev

@@ -73,6 +73,9 @@ int64_t HandleLength(int16_t handle);
 // Whole-file helpers over the same services, for the system's readers:
 // false when the file cannot be opened (missing files are never an error).
 bool ReadWholeFile(const std::string& dosName, std::string& contents);
+// When the file was last written, in nanoseconds of the host clock; -1
+// when it cannot be found.
+int64_t FileModifiedTime(const std::string& dosName);
 bool DeleteFile(const std::string& dosName);
 // At most maxBytes from the start of a file, for the small configuration
 // files whose format holds no more; true when it could be read.
@@ -80,6 +83,10 @@ bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& con
 // Writes beside the target and renames over it, so the old file stays whole
 // if anything fails. Returns 0 or an error code as above.
 int16_t ReplaceFile(const std::string& dosName, const std::string& contents);
+
+// At most limit bytes of the file; truncated is set when it holds more.
+// 0, or the DOS error code of opening or reading it.
+int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated);
 
 // Closes every handle still open (end of program, tests).
 void CloseAllFiles();

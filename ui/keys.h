@@ -41,6 +41,10 @@ int KeyCode(const std::string& key);
 // Polls the keyboard once: the code of the waiting key, or kKeyNone.
 int ReadKeyCode();
 
+// Waits for a key and returns it as dev::InKey() gives it; the mouse is
+// not consulted.
+std::string WaitForKey();
+
 // Waits until a key is pressed or a mouse button goes down, and takes it:
 // the key as dev::InKey() gives it, "" for a press.
 std::string WaitForKeyOrPress();

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "kit/gdump/printerkit.h"
+
 extern char** environ;
 
 namespace gdump {
@@ -61,8 +63,8 @@ std::string PrintFileStem(const dev::DateTime& t) {
 
 Target TargetOf(const std::string& printer) {
   std::string p = Upper(printer);
-  if (p == "PNG FILE") return Target::kPngFile;
-  if (p.empty() || p == "PDF FILE") return Target::kPdfFile;
+  if (p == kPngFilePrinter) return Target::kPngFile;
+  if (p.empty() || p == kPdfFilePrinter) return Target::kPdfFile;
   return Target::kPrinter;
 }
 

@@ -109,26 +109,6 @@ void FieldCursor::EndField() {
   }
 }
 
-int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated) {
-  text.clear();
-  truncated = false;
-  int16_t handle = 0, error = 0;
-  dev::FileOpen(fileName, 0, 0, handle, error);
-  if (error) return error;
-  // One byte more than the limit tells a file of exactly that length from a longer one.
-  text.resize(static_cast<size_t>(limit) + 1);
-  int32_t got = 0;
-  dev::FileRead(handle, text.data(), limit + 1, got, error);
-  dev::FileClose(handle);
-  if (error != dev::kDosOk && error != dev::kDosShortRead) {
-    text.clear();
-    return error;
-  }
-  truncated = got > limit;
-  text.resize(static_cast<size_t>(std::min(got, limit)));
-  return 0;
-}
-
 std::string Clean(std::string_view s, bool keepCommas) {
   std::string out(s);
   for (char& c : out)

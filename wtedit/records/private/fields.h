@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "devices/files.h"
+
 namespace rec {
 
 bool Blank(char c);
@@ -147,9 +149,8 @@ class Reading {
   bool faultsStop_;
 };
 
-// At most limit bytes of the file; truncated is set when it holds more.
-// 0, or the DOS error code of opening or reading it.
-int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated);
+// The bounded read of the file services.
+using dev::ReadHead;
 
 // A reader of a whole file: at most limit bytes of it handed to
 // parse(text, truncated), or CannotOpen. The message names the file.
