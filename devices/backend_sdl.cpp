@@ -159,21 +159,21 @@ class SdlBackend : public Backend {
 
   static int ScanOf(SDL_Keycode k) {
     switch (k) {
-      case SDLK_UP: return 72;
-      case SDLK_DOWN: return 80;
-      case SDLK_LEFT: return 75;
-      case SDLK_RIGHT: return 77;
-      case SDLK_HOME: return 71;
-      case SDLK_END: return 79;
-      case SDLK_PAGEUP: return 73;
-      case SDLK_PAGEDOWN: return 81;
-      case SDLK_INSERT: return 82;
-      case SDLK_DELETE: return 83;
-      case SDLK_F11: return 133;
-      case SDLK_F12: return 134;
+      case SDLK_UP: return kScanUp;
+      case SDLK_DOWN: return kScanDown;
+      case SDLK_LEFT: return kScanLeft;
+      case SDLK_RIGHT: return kScanRight;
+      case SDLK_HOME: return kScanHome;
+      case SDLK_END: return kScanEnd;
+      case SDLK_PAGEUP: return kScanPgUp;
+      case SDLK_PAGEDOWN: return kScanPgDn;
+      case SDLK_INSERT: return kScanIns;
+      case SDLK_DELETE: return kScanDel;
+      case SDLK_F11: return kScanF11;
+      case SDLK_F12: return kScanF12;
       default: break;
     }
-    if (k >= SDLK_F1 && k <= SDLK_F10) return 59 + (k - SDLK_F1);
+    if (k >= SDLK_F1 && k <= SDLK_F10) return kScanF1 + (k - SDLK_F1);
     return 0;
   }
 
@@ -198,7 +198,7 @@ class SdlBackend : public Backend {
         } else if (k == SDLK_BACKSPACE) {
           PushKey("\b");
         } else if (k == SDLK_TAB) {
-          PushKey((mod & KMOD_SHIFT) ? ExtendedKey(15) : "\t");
+          PushKey((mod & KMOD_SHIFT) ? ExtendedKey(kScanShiftTab) : "\t");
         }
         break;
       }

@@ -11,14 +11,7 @@
 #include <string>
 #include <vector>
 
-struct CoastIndexRecord {  // 12 bytes on disk
-  int32_t firstPoint = 0;  // 1-based; the last record only terminates
-  int16_t maxLat = 0, maxLon = 0, minLat = 0, minLon = 0;
-};
-
-struct CoastPoint {  // 4 bytes on disk
-  int16_t lat = 0, lon = 0;
-};
+#include "mapbkrnd/coastformat.h"
 
 struct CoastBankPaths {
   std::string index, points;

@@ -12,6 +12,14 @@ int KeyCode(const std::string& key) {
 
 int ReadKeyCode() { return KeyCode(dev::InKey()); }
 
+std::string WaitForKey() {
+  for (;;) {
+    std::string k = dev::InKey();
+    if (!k.empty()) return k;
+    dev::Idle(50);
+  }
+}
+
 std::string WaitForKeyOrPress() {
   for (;;) {
     std::string key = dev::InKey();
@@ -22,8 +30,6 @@ std::string WaitForKeyOrPress() {
     dev::WaitForInput(1000);
   }
 }
-
-int AltCode(char letter) { return -dev::AltLetterScanCode(letter); }
 
 char AcceleratorLetter(const std::string& caption) {
   size_t amp = caption.find('&');

@@ -27,11 +27,6 @@ bool InRange(std::string_view dtg, size_t length, const MonthDays& days) {
 
 }  // namespace
 
-std::string TwoDigits(int value) {
-  value = ((value % 100) + 100) % 100;
-  return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
 bool ValidDtg(std::string_view dtg, const MonthDays& days) { return InRange(dtg, 8, days); }
 bool ValidStormDtg(std::string_view dtg, const MonthDays& days) { return InRange(dtg, 6, days); }
 

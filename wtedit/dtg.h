@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "navmath/navmath.h"  // TwoDigits
+
 using MonthDays = std::array<int16_t, 12>;
 
 // "MMDDHHmm" advanced by hours (0 or more; minutes rounded). A month past
@@ -22,6 +24,3 @@ std::string AdvanceStormDtg(std::string_view dtg, const MonthDays& monthDays);
 // length, hour 0-23 and minute 0-59.
 bool ValidDtg(std::string_view dtg, const MonthDays& monthDays);
 bool ValidStormDtg(std::string_view dtg, const MonthDays& monthDays);
-
-// Two digits with a leading zero.
-std::string TwoDigits(int value);

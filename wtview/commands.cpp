@@ -10,6 +10,7 @@
 #include "devices/shell.h"
 #include "devices/sound.h"
 #include "mapbkrnd/images.h"
+#include "mapbkrnd/printchart.h"
 #include "ui/keys.h"
 #include "ui/ptext.h"
 #include "wtview/cpa.h"
@@ -17,12 +18,12 @@
 #include "wtview/routes.h"
 #include "wtview/startup.h"
 #include "wtview/zoom.h"
-#include "mapbkrnd/printchart.h"
 
 namespace {
 
-constexpr int kQuit = -16;
-constexpr int kButtonFace = 8, kLight = 7, kDark = 5, kGreyed = 5;
+// Esc and F10 are taken as Alt+Q.
+constexpr int kQuit = kAltQ;
+constexpr int kGreyed = kChartButton.dark;
 
 const char* const kBottomCaptions[6] = {"&IDENTIFY", "&ZOOM", "&RESTORE", "P&OINT", "&PRINT", "&QUIT"};
 const char* const kDisplayCaptions[7] = {"&DR PTS", "&TURN PTS", "&LATLON", "&STORMS",
@@ -56,7 +57,7 @@ void PlotAllShips(Viewer& v, int16_t style) {
 // Toggles a display button whose layer can be drawn over the chart: off
 // asks for a redraw without it, on draws it at once.
 template <typename Draw>
-void ToggleLayer(Viewer& v, int index, Draw draw) {
+void ToggleLayer(Viewer& v, DisplayToggle index, Draw draw) {
   bool& on = v.cmd.displayToggle[index];
   if (on) {
     on = false;
@@ -126,8 +127,7 @@ void DrawBottomBar(const Viewer& v) {
   for (int k = 0; k < 6; ++k) {
     bool greyed = (k == 0 && ShipCount(v) <= 1) || (k == 2 && v.cmd.zoomStatus == 0) ||
                   (k == 3 && !PointAvailable());
-    DrawButton(kBottomCaptions[k], 50 + 80 * k, y, 70, 12, kButtonFace, greyed ? kGreyed : 0,
-               kLight, kDark, -1, 0);
+    DrawButton(kBottomCaptions[k], 50 + 80 * k, y, 70, 12, kChartButton, greyed ? kGreyed : 0);
   }
 }
 
@@ -140,12 +140,12 @@ void DrawPanel(const Viewer& v) {
   if (v.cmd.panelMode == 1) {
     for (int i = 1; i <= 7; ++i) {
       int y = top - 20 + 20 * i + (i == 7 ? 6 : 0);
-      bool greyed = i == 7 && !(v.config.weatherAvailable && WeatherPanelAvailable(v));
-      DrawButton(kDisplayCaptions[i - 1], 550, y, 70, 12, kButtonFace, greyed ? kGreyed : 0, kLight,
-                 kDark, -1, v.cmd.displayToggle[i] ? -1 : 0);
+      bool greyed = i == kToggleWeather && !(v.config.weatherAvailable && WeatherPanelAvailable(v));
+      DrawButton(kDisplayCaptions[i - 1], 550, y, 70, 12, kChartButton, greyed ? kGreyed : 0,
+                 v.cmd.displayToggle[i] ? -1 : 0);
     }
   } else {
-    DrawButton("DISPLA&Y", 550, top + 6, 70, 12, kButtonFace, 0, kLight, kDark, -1, 0);
+    DrawButton("DISPLA&Y", 550, top + 6, 70, 12, kChartButton);
   }
 }
 
@@ -169,11 +169,12 @@ void RedrawChart(Viewer& v, const std::string& background, bool printing) {
     LoadScreenImage("", background, l.isVga);
   }
   PlotAllShips(v, kPlotNormal);
-  if (v.cmd.displayToggle[1]) PlotAllShips(v, kPlotDrPoints);
-  if (v.cmd.displayToggle[2]) PlotAllShips(v, kPlotTurnPoints);
-  if (v.cmd.displayToggle[3]) DrawGridDots(v.map);
-  if (v.cmd.displayToggle[4]) DrawStormLayer(v, printing ? 0 : 10);
-  if (v.cmd.displayToggle[6]) PlotDailyLayer(v);
+  const std::array<bool, 8>& on = v.cmd.displayToggle;
+  if (on[kToggleDrPoints]) PlotAllShips(v, kPlotDrPoints);
+  if (on[kToggleTurnPoints]) PlotAllShips(v, kPlotTurnPoints);
+  if (on[kToggleLatLon]) DrawGridDots(v.map);
+  if (on[kToggleStorms]) DrawStormLayer(v, printing ? 0 : kCpaBand);
+  if (on[kToggleDaily]) PlotDailyLayer(v);
 }
 
 void PrintCommand(Viewer& v) {
@@ -206,51 +207,51 @@ void DispatchCommand(Viewer& v, int code, int step) {
   (void)step;
   CommandState& c = v.cmd;
   switch (code) {
-    case -34:  // Alt+G
+    case kAltG:  // CPA trace
       c.cpaTrace = !c.cpaTrace;
       break;
-    case -50:  // Alt+M
+    case kAltM:  // memory report
       dev::RunCommand("mem /c > prn");
       break;
-    case -32:  // Alt+D
-      ToggleLayer(v, 1, [&] { PlotAllShips(v, kPlotDrPoints); });
+    case kAltD:
+      ToggleLayer(v, kToggleDrPoints, [&] { PlotAllShips(v, kPlotDrPoints); });
       break;
-    case -20:  // Alt+T
-      ToggleLayer(v, 2, [&] { PlotAllShips(v, kPlotTurnPoints); });
+    case kAltT:
+      ToggleLayer(v, kToggleTurnPoints, [&] { PlotAllShips(v, kPlotTurnPoints); });
       break;
-    case -38:  // Alt+L
-      ToggleLayer(v, 3, [&] { DrawGridDots(v.map); });
+    case kAltL:
+      ToggleLayer(v, kToggleLatLon, [&] { DrawGridDots(v.map); });
       break;
-    case -31:  // Alt+S
-      ToggleLayer(v, 4, [&] { DrawStormLayer(v, 10); });
+    case kAltS:
+      ToggleLayer(v, kToggleStorms, [&] { DrawStormLayer(v, kCpaBand); });
       break;
-    case -46:  // Alt+C: the button shows pressed while the CPA list is suppressed
+    case kAltC:  // the button shows pressed while the CPA list is suppressed
       c.cpaEnabled = !c.cpaEnabled;
-      c.displayToggle[5] = !c.cpaEnabled;
-      if (c.displayToggle[4]) c.redrawPending = true;
+      c.displayToggle[kToggleCpa] = !c.cpaEnabled;
+      if (c.displayToggle[kToggleStorms]) c.redrawPending = true;
       break;
-    case -30:  // Alt+A
-      ToggleLayer(v, 6, [&] { PlotDailyLayer(v); });
+    case kAltA:
+      ToggleLayer(v, kToggleDaily, [&] { PlotDailyLayer(v); });
       break;
-    case -21:  // Alt+Y
-    case -45:  // Alt+X
+    case kAltY:  // the display panel
+    case kAltX:  // the weather panel
       if (v.config.weatherAvailable && WeatherPanelAvailable(v)) {
         std::swap(c.panelMode, c.otherPanelMode);
         ClearPanelArea(v);
       }
       break;
-    case -23:  // Alt+I, identify: more than one ship
+    case kAltI:  // identify: more than one ship
       if (ShipCount(v) > 1) Identify(v);
       break;
-    case -44:  // Alt+Z
+    case kAltZ:
       Zoom(v);
       break;
-    case -19:  // Alt+R, restore: only when zoomed
+    case kAltR:  // restore: only when zoomed
       if (c.zoomStatus != 0) Restore(v);
       break;
-    case -24:  // Alt+O, the point readout: not in this build, greyed
+    case kAltO:  // the point readout: not in this build, greyed
       break;
-    case -25:  // Alt+P
+    case kAltP:
       PrintCommand(v);
       break;
     case kQuit:

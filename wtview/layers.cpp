@@ -36,17 +36,14 @@ int PlotStorms(Viewer& viewer) {
 
     for (int f = 0; f < t.fixCount; ++f) {
       const StormFix& fix = t.fixes[f];
-      const double x = num::RoundEven(fix.longitude * 60.0), y = num::RoundEven(fix.latitude * 60.0);
+      const double x = num::RoundEven(ToMinutes(fix.longitude));
+      const double y = num::RoundEven(ToMinutes(fix.latitude));
       DrawStormSymbol(x, y);
-      const double radius = fix.windRadius / 0.925;
-      if (radius > 0)
-        gfx::Circle(x, y, radius, kStormColour);
-      else
-        gfx::Pset(x, y, kStormColour);
+      CircleOrPoint(x, y, fix.windRadius / 0.925, kStormColour);
       if (f + 1 < t.fixCount) {
         const StormFix& next = t.fixes[f + 1];
-        gfx::Line(x, y, num::RoundEven(next.longitude * 60.0), num::RoundEven(next.latitude * 60.0),
-                  kStormColour, 0xFF00);
+        gfx::Line(x, y, num::RoundEven(ToMinutes(next.longitude)),
+                  num::RoundEven(ToMinutes(next.latitude)), kStormColour, 0xFF00);
       }
       const int vx = num::RoundEven(gfx::ViewColumn(x)), vy = num::RoundEven(gfx::ViewRow(y));
       if (!fix.dtg.empty()) {
@@ -146,12 +143,9 @@ void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float r
     for (size_t k = 0; k + 1 < path.size(); ++k) {
       const LatLon& a = path[k];
       const LatLon& b = path[k + 1];
-      gfx::Line(a.lon * 60.0, a.lat * 60.0, b.lon * 60.0, b.lat * 60.0, drawColour);
-      if (radius > 0)
-        gfx::Circle(a.lon * 60.0, a.lat * 60.0, radius, drawColour);
-      else
-        gfx::Pset(a.lon * 60.0, a.lat * 60.0, drawColour);
-      gfx::Pset(b.lon * 60.0, b.lat * 60.0, drawColour);
+      gfx::Line(ToMinutes(a.lon), ToMinutes(a.lat), ToMinutes(b.lon), ToMinutes(b.lat), drawColour);
+      CircleOrPointAt(a.lat, a.lon, radius, drawColour);
+      gfx::Pset(ToMinutes(b.lon), ToMinutes(b.lat), drawColour);
     }
   }
 }

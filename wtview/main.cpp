@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
   viewer.mousePresent = dev::MouseInit() != 0;
   ReadConfiguration(viewer);
 
-  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(0, 7)));
+  ClearViewerTextScreen();
   viewer.config.plotMode = PlotModeFromTail(tail);
-  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(0, 7)));
+  ClearViewerTextScreen();
   dev::CloseAllFiles();
 
   const int ships = SelectShips(viewer, viewer.config.plotMode);

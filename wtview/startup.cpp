@@ -95,6 +95,12 @@ void DiskPrompt(const std::string& dataDirectory) {
   WaitForKeyOrPress();
 }
 
+int ViewerTextAttribute() { return dev::TextAttribute(0, 7); }
+
+void ClearViewerTextScreen() {
+  dev::ClearTextScreen(static_cast<uint8_t>(ViewerTextAttribute()));
+}
+
 std::string BannerText(int classificationIndex) {
   int i = classificationIndex >= 1 && classificationIndex <= 5 ? classificationIndex : 1;
   return Trim(kClassificationBanner[i]);

@@ -28,6 +28,11 @@ int16_t PlotModeFromTail(const std::string& tail);
 void ApplyPalette(const ViewerConfig& config);
 float MarkerScale(const ChartState& chart, const ScreenLayout& layout);
 
+// The viewer's text screens (start-up, the ship list and its messages) are
+// black on white, so the tag window's black shadow shows.
+void ClearViewerTextScreen();
+int ViewerTextAttribute();
+
 // The classification banner of an index 1-5, without its blanks.
 std::string BannerText(int classificationIndex);
 

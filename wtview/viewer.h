@@ -72,11 +72,22 @@ struct StormEntry {
   std::string cpaTime;          // "DD/HH"
 };
 
+// The display panel's toggles: the slots of CommandState::displayToggle.
+enum DisplayToggle : int {
+  kToggleDrPoints = 1,
+  kToggleTurnPoints = 2,
+  kToggleLatLon = 3,
+  kToggleStorms = 4,
+  kToggleCpa = 5,  // on while the CPA list is suppressed (the button shows pressed)
+  kToggleDaily = 6,
+  kToggleWeather = 7,
+};
+
 // The command loop's state for the whole run.
 struct CommandState {
   int16_t panelMode = 1;       // 1 display panel, 2 weather panel
   int16_t otherPanelMode = 2;
-  std::array<bool, 8> displayToggle{};  // [1..7]: DR, turn points, lat/long dots, storms, CPA, daily, weather
+  std::array<bool, 8> displayToggle{};  // [1..7], by DisplayToggle
   bool cpaEnabled = true;
   bool cpaTrace = false;
   bool redrawPending = false;

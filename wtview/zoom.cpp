@@ -60,7 +60,9 @@ void Zoom(Viewer& v) {
     c.zoomStatus = 2;
     Restore(v);
   } else if (status == kZoomTooSmall) {
-    // Nothing was drawn; the buttons come back with the next pass.
+    // Nothing was drawn; the buttons come back with the next pass, and
+    // restore stays at hand.
+    c.zoomStatus = kZoomTooSmall;
   }
 }
 
@@ -101,8 +103,8 @@ void Identify(Viewer& v) {
   ClearArea(v, 10, sb - 27, 630, sb - 1);
   dev::MouseSetRange(290, 75, sb - 11, sb - 32);
   dev::MouseSetPosition(95, sb - 24);
-  DrawButton("&NEXT", 50, sb - 39, 70, 12, 8, 0, 7, 5, -1, 0);
-  DrawButton("&DONE", 130, sb - 39, 70, 12, 8, 0, 7, 5, -1, 0);
+  DrawButton("&NEXT", 50, sb - 39, 70, 12, kChartButton);
+  DrawButton("&DONE", 130, sb - 39, 70, 12, kChartButton);
 
   for (int i = 1; i <= n; ++i) {
     const SelectedShip& ship = v.ships[i - 1];
