@@ -507,6 +507,14 @@ bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& con
   return true;
 }
 
+int64_t FileModifiedTime(const std::string& dosName) {
+  int16_t error = 0;
+  std::string path = Resolve(dosName, error);
+  struct stat st{};
+  if (error || !StatOf(path, st)) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool DeleteFile(const std::string& dosName) {
   int16_t error = 0;
   std::string path = Resolve(dosName, error);

@@ -73,6 +73,9 @@ int64_t HandleLength(int16_t handle);
 // Whole-file helpers over the same services, for the system's readers:
 // false when the file cannot be opened (missing files are never an error).
 bool ReadWholeFile(const std::string& dosName, std::string& contents);
+// When the file was last written, in nanoseconds of the host clock; -1
+// when it cannot be found.
+int64_t FileModifiedTime(const std::string& dosName);
 bool DeleteFile(const std::string& dosName);
 // At most maxBytes from the start of a file, for the small configuration
 // files whose format holds no more; true when it could be read.

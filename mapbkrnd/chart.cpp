@@ -166,8 +166,8 @@ void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode
 
   // Parallels, labelled left of the chart.
   const int latX = layout.chartLeft - 4 * cw;
-  int first = num::Floor((chart.southDeg * 60.0 - s / 2.0) / s) * s;
-  int last = num::Floor((chart.northDeg * 60.0 + s / 2.0) / s) * s;
+  int first = num::Floor((ToMinutes(chart.southDeg) - s / 2.0) / s) * s;
+  int last = num::Floor((ToMinutes(chart.northDeg) + s / 2.0) / s) * s;
   if (last > 4800) last = 4800;
   if (first < -4800) first = -4800;
   for (int lat = first; lat <= last; lat += s) {

@@ -92,7 +92,7 @@ bool PanelPixel(const MapPanel& panel, float lat, float lon, int& x, int& y) {
   if (!panel.hasMap) return false;
   gfx::StateGuard guard;
   SetWindowOf(panel);
-  const double mx = Shifted(panel.map.chart, lon) * 60.0, my = lat * 60.0;
+  const double mx = ToMinutes(Shifted(panel.map.chart, lon)), my = ToMinutes(lat);
   x = gfx::ScreenX(mx);
   y = gfx::ScreenY(my);
   return true;
@@ -120,8 +120,8 @@ void DrawPanelTrack(const MapPanel& panel, const std::vector<PanelPoint>& points
       at[i].lon += 360;
   }
   for (size_t i = 0; i < at.size(); ++i) {
-    const double x = at[i].lon * 60.0, y = at[i].lat * 60.0;
-    if (i > 0) gfx::Line(at[i - 1].lon * 60.0, at[i - 1].lat * 60.0, x, y, kTrackColour);
+    const double x = ToMinutes(at[i].lon), y = ToMinutes(at[i].lat);
+    if (i > 0) gfx::Line(ToMinutes(at[i - 1].lon), ToMinutes(at[i - 1].lat), x, y, kTrackColour);
     gfx::Circle(x, y, radius, kTrackColour);
   }
 }

@@ -17,6 +17,7 @@
 #include "wtview/layers.h"
 #include "wtview/routes.h"
 #include "wtview/startup.h"
+#include "wtview/weatherpanel.h"
 #include "wtview/zoom.h"
 
 namespace {
@@ -29,10 +30,9 @@ const char* const kBottomCaptions[6] = {"&IDENTIFY", "&ZOOM", "&RESTORE", "P&OIN
 const char* const kDisplayCaptions[7] = {"&DR PTS", "&TURN PTS", "&LATLON", "&STORMS",
                                          "&CPA",    "D&AILY",    "W&X"};
 
-// The point readout and the weather overlays are not part of this build
-// yet: their buttons are greyed and do nothing.
+// The point readout is not part of this build yet: its button is greyed
+// and does nothing.
 bool PointAvailable() { return false; }
-bool WeatherPanelAvailable(const Viewer&) { return false; }
 
 int ShipCount(const Viewer& v) { return static_cast<int>(v.ships.size()); }
 
@@ -51,7 +51,7 @@ void ClearPanelArea(const Viewer& v) {
 }
 
 void PlotAllShips(Viewer& v, int16_t style) {
-  PlotShips(v, v.config.plotMode, 1, ShipCount(v), 13, style, v.productTime);
+  PlotShips(v, v.config.plotMode, 1, ShipCount(v), 13, style, v.weather.selection.productTime);
 }
 
 // Toggles a display button whose layer can be drawn over the chart: off
@@ -66,7 +66,7 @@ void ToggleLayer(Viewer& v, DisplayToggle index, Draw draw) {
     on = true;
     draw();
   }
-  v.cmd.framesStale = true;
+  v.weather.selection.framesStale = true;
 }
 
 // The storm tracks and, for one selected ship, the CPA list. band: the
@@ -77,7 +77,7 @@ void DrawStormLayer(Viewer& v, int band) {
 }
 
 void PlotDailyLayer(Viewer& v) {
-  PlotShips(v, 3, 1, ShipCount(v), 13, kPlotNormal, v.productTime);
+  PlotShips(v, 3, 1, ShipCount(v), 13, kPlotNormal, v.weather.selection.productTime);
 }
 
 }  // namespace
@@ -102,23 +102,7 @@ int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
       if (top + 20 * i < y && y < top + 20 * (i + 1)) code = AltCode(letters[i]);
     if (top + 131 < y && y < top + 141) code = AltCode('X');
   }
-  if (x > 550 && v.cmd.panelMode == 2) {
-    const int productCount = 1;  // the catalogue's count starts from 1: only "DISPLA&Y"
-    const int y0 = top + 20 * (productCount - 1);
-    const int lastRowY = top - 20 + 20 * productCount + 6;
-    const int yh = lastRowY + 25 + 20;
-    if (y0 < y && y < y0 + 20) {
-      code = AltCode('Y');
-    } else if (yh < y && y < yh + 90) {
-      step = num::RoundEven((y - yh) / 20.0 + 1) + (x > 585 ? 5 : 0);
-      code = '$';
-    } else if (yh + 105 < y && y < yh + 115) {
-      code = AltCode('N');
-    } else {
-      int p = num::RoundEven((y - top) / 20.0 + 1);
-      if (p < productCount) code = -p;
-    }
-  }
+  if (x > 550 && v.cmd.panelMode == 2) code = WeatherPanelCode(v, x, y, step);
   return code;
 }
 
@@ -140,12 +124,12 @@ void DrawPanel(const Viewer& v) {
   if (v.cmd.panelMode == 1) {
     for (int i = 1; i <= 7; ++i) {
       int y = top - 20 + 20 * i + (i == 7 ? 6 : 0);
-      bool greyed = i == kToggleWeather && !(v.config.weatherAvailable && WeatherPanelAvailable(v));
+      bool greyed = i == kToggleWeather && !v.config.weatherAvailable;
       DrawButton(kDisplayCaptions[i - 1], 550, y, 70, 12, kChartButton, greyed ? kGreyed : 0,
                  v.cmd.displayToggle[i] ? -1 : 0);
     }
   } else {
-    DrawButton("DISPLA&Y", 550, top + 6, 70, 12, kChartButton);
+    DrawWeatherPanel(v);
   }
 }
 
@@ -175,6 +159,7 @@ void RedrawChart(Viewer& v, const std::string& background, bool printing) {
   if (on[kToggleLatLon]) DrawGridDots(v.map);
   if (on[kToggleStorms]) DrawStormLayer(v, printing ? 0 : kCpaBand);
   if (on[kToggleDaily]) PlotDailyLayer(v);
+  if (v.weather.selection.selectedCount > 0) DrawOverlays(v, 1, v.weather.selection.selectedCount);
 }
 
 void PrintCommand(Viewer& v) {
@@ -189,11 +174,13 @@ void PrintCommand(Viewer& v) {
   DrawCoastlines(v.map);
   DrawRouteTitle(v, true);
   DrawText(TitleText(dev::Now(), v.classificationIndex), 5, 16, 9, 1, 0, 9, 0);
-  if (!v.commonValidTime.empty())
-    DrawText("VERIFIES AT " + v.commonValidTime, 300, v.layout.chartTop - 20, 9, 2, 0, 7, 0);
+  if (!v.weather.selection.commonValidTime.empty())
+    DrawText("VERIFIES AT " + v.weather.selection.commonValidTime, 300, v.layout.chartTop - 20, 9,
+             2, 0, 7, 0);
   RedrawChart(v, "", true);
   DrawText(BannerText(v.classificationIndex), v.layout.chartLeft + 5, v.layout.chartBottom - 10, 9,
            1, 0, 10, 0);
+  DrawWeatherLegend(v, true);
   PrintChart('C');
   c.printing = false;
   v.layout = normal;
@@ -204,7 +191,6 @@ void PrintCommand(Viewer& v) {
 }
 
 void DispatchCommand(Viewer& v, int code, int step) {
-  (void)step;
   CommandState& c = v.cmd;
   switch (code) {
     case kAltG:  // CPA trace
@@ -234,8 +220,8 @@ void DispatchCommand(Viewer& v, int code, int step) {
       ToggleLayer(v, kToggleDaily, [&] { PlotDailyLayer(v); });
       break;
     case kAltY:  // the display panel
-    case kAltX:  // the weather panel
-      if (v.config.weatherAvailable && WeatherPanelAvailable(v)) {
+    case kAltX:  // the weather panel; the way back is always open
+      if (v.config.weatherAvailable || c.panelMode == 2) {
         std::swap(c.panelMode, c.otherPanelMode);
         ClearPanelArea(v);
       }
@@ -254,11 +240,19 @@ void DispatchCommand(Viewer& v, int code, int step) {
     case kAltP:
       PrintCommand(v);
       break;
+    case '$':  // a forecast step of the weather panel
+      ForecastStepCommand(v, step);
+      break;
+    case kAltN:  // the animation: not in this build
+      break;
     case kQuit:
       c.quitRequested = true;
       break;
     default:
-      dev::Beep();
+      if (code >= -(kMaxCatalogueRows - 1) && code <= -1)  // a product of the weather panel
+        ProductCommand(v, -code);
+      else
+        dev::Beep();
       break;
   }
 }
@@ -267,14 +261,18 @@ void CommandPass(Viewer& v) {
   const ScreenLayout& l = v.layout;
   dev::MouseSetRange(639, 0, l.screenBottom, 1);
   DrawRouteTitle(v, false);
-  if (!v.commonValidTime.empty() && !v.cmd.animationShown)
-    DrawText("VERIFIES AT " + v.commonValidTime, 300, l.chartTop - 20, 3, 2, 0, 7, 0);
+  if (!v.weather.selection.commonValidTime.empty() && !v.cmd.animationShown)
+    DrawText("VERIFIES AT " + v.weather.selection.commonValidTime, 300, l.chartTop - 20, 3, 2, 0,
+             7, 0);
   if (v.cmd.firstPass) {
     SaveBaseImage(v);
     v.cmd.firstPass = false;
   }
+  if (v.cmd.panelMode == 2) RefreshWeatherPanel(v);
   DrawBottomBar(v);
   DrawPanel(v);
+  if (v.cmd.panelMode == 2) ShowCatalogueMessage(v);
+  if (!v.cmd.animationShown) DrawWeatherLegend(v, false);
   v.cmd.animationShown = false;
 
   dev::MouseShow();

@@ -297,7 +297,7 @@ void UpdateStormCpa(Viewer& viewer, int s, bool trace) {
       if (track.points[k].longitude < 0) track.points[k].longitude += 360;
 
   const std::string reference = viewer.shipAtReference.legIndex > 0
-                                    ? ReferenceTime(viewer, viewer.productTime)
+                                    ? ReferenceTime(viewer, viewer.weather.selection.productTime)
                                     : std::string();
   const CpaResult r =
       ComputeCpa(track, viewer.shipAtReference, reference, entry.track, CpaSettingOf(viewer));

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   viewer.markerScale = MarkerScale(viewer.map.chart, viewer.layout);
   DrawChartFrame(viewer.map, viewer.layout, 0);
   DrawCoastlines(viewer.map);
-  PlotShips(viewer, viewer.config.plotMode, 1, ships, 13, kPlotNormal, viewer.productTime);
+  PlotShips(viewer, viewer.config.plotMode, 1, ships, 13, kPlotNormal,
+            viewer.weather.selection.productTime);
   DrawTitleLine(viewer);
   CommandLoop(viewer);
 }

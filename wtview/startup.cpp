@@ -77,14 +77,15 @@ bool ReadDataPath(ViewerConfig& config) {
   return false;
 }
 
-void ReadKivarPath(ViewerConfig& config) {
+bool ReadKivarPath(ViewerConfig& config) {
   std::string dir;
-  if (!ReadKivarPathFile(dir)) return;
+  if (!ReadKivarPathFile(dir)) return false;
   config.kivarDirectory = dir;
   std::string text;
-  if (!ReadMapTextFile(dir, text)) return;
+  if (!ReadMapTextFile(dir, text)) return true;
   config.weatherAvailable = true;
   config.referenceLongitude = ParseMapText(text).referenceLongitude;
+  return true;
 }
 
 void DiskPrompt(const std::string& dataDirectory) {
@@ -112,7 +113,11 @@ void ReadConfiguration(Viewer& viewer) {
   ReadPaletteTable(config, viewer.layout.isVga);
   AdjustMonthDays(config, dev::Now().year);
   if (ReadDataPath(config)) DiskPrompt(config.dataDirectory);
-  ReadKivarPath(config);
+  // The catalogue is read once here; whether the weather panel opens
+  // depends on maptxt.dat alone.
+  if (ReadKivarPath(config))
+    LoadProductCatalogue(config.kivarDirectory, viewer.layout.maxProducts,
+                         viewer.weather.catalogue);
   dev::CloseAllFiles();
 }
 

@@ -21,7 +21,8 @@ void ReadHours(ViewerConfig& config);
 void ReadPaletteTable(ViewerConfig& config, bool isVga);
 void AdjustMonthDays(ViewerConfig& config, int year);
 bool ReadDataPath(ViewerConfig& config);  // true when the disk prompt is due
-void ReadKivarPath(ViewerConfig& config);
+// False when there is no kivar.pth.
+bool ReadKivarPath(ViewerConfig& config);
 void DiskPrompt(const std::string& dataDirectory);
 int16_t PlotModeFromTail(const std::string& tail);
 

@@ -13,6 +13,7 @@
 #include "mapbkrnd/layout.h"
 #include "wtedit/records/shiptrack.h"
 #include "wtedit/records/stormtrack.h"
+#include "wtview/wt_plots/overlays.h"
 
 // Read once at start-up and never changed afterwards.
 struct ViewerConfig {
@@ -20,7 +21,7 @@ struct ViewerConfig {
   std::string synopticHour2 = "12";
   std::string dataDirectory;         // ship, storm and daily files; "" = current
   std::string kivarDirectory;        // the weather-data system's tree
-  bool weatherAvailable = false;
+  bool weatherAvailable = false;    // kivar.pth and maptxt.dat found; a catalogue load may clear it
   float referenceLongitude = 0;      // of the weather plot coordinates
   std::array<uint32_t, 16> paletteTable{};
   int16_t plotMode = 2;              // 2 tracks, 3 daily positions, 4 both
@@ -97,7 +98,6 @@ struct CommandState {
   bool printing = false;
   bool animationShown = false;
   bool firstPass = true;
-  bool framesStale = false;    // the chart under the animation frames has changed
   bool zoomed = false;         // a zoomed chart is shown
   ChartExtent savedRegion;     // the start-up region, for restore
   int16_t zoomStatus = 0;      // last zoom box: 0 none or restored, 1 chosen, 2 restore asked
@@ -118,8 +118,7 @@ struct Viewer {
   ShipAtReference shipAtReference;
   std::vector<StormEntry> storms;  // at most kMaxStormFiles
   LabelBox lastLabelBox;         // of the most recent point label, for the whole run
-  std::string productTime;       // "MMDDHH" of the chosen forecast, "" before any
-  std::string commonValidTime;   // valid time of the shown products, "" before any
+  WeatherState weather;          // catalogue, selection (productTime ...) and overlay pass
   CommandState cmd;
   // Screen images this run wrote; only these are removed at the end.
   std::vector<std::string> imagesWritten;

@@ -55,7 +55,7 @@ void Zoom(Viewer& v) {
     SaveImage(v, ".zom");
     c.backgroundFile = ".zom";
     c.redrawPending = true;
-    c.framesStale = true;
+    v.weather.selection.framesStale = true;
   } else if (status == kZoomCancelled) {
     c.zoomStatus = 2;
     Restore(v);
@@ -84,7 +84,7 @@ void Restore(Viewer& v) {
   v.markerScale = MarkerScale(v.map.chart, v.layout);
   c.backgroundFile = ".res";
   c.redrawPending = true;
-  c.framesStale = true;
+  v.weather.selection.framesStale = true;
 }
 
 std::string IdentifyLine(const SelectedShip& ship) {
@@ -134,12 +134,13 @@ void Identify(Viewer& v) {
       }
       // The track blinks while the operator looks: one change per wait, so
       // that every key is seen as soon as it comes.
-      PlotShips(v, v.config.plotMode, i, i, drawn ? 0 : 13, kPlotNormal, v.productTime);
+      PlotShips(v, v.config.plotMode, i, i, drawn ? 0 : 13, kPlotNormal,
+                v.weather.selection.productTime);
       drawn = !drawn;
       dev::Idle(150);
     }
     if (!drawn) {
-      PlotShips(v, v.config.plotMode, i, i, 13, kPlotNormal, v.productTime);
+      PlotShips(v, v.config.plotMode, i, i, 13, kPlotNormal, v.weather.selection.productTime);
     }
     dev::MouseHide();
     ClearArea(v, 1, sb - 18, 638, sb - 1);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ void Settings(const TempDir& dir,
               const std::string& printerDat = std::string(kDemoLine1) + "\r\nkit line 2\r\n") {
   dir.Write("printer.dat", printerDat);
   dir.Write("appl.pdt", Record("PDF FILE"));
+}
+
+// A CUPS for selectp that reports these destinations (none: no CUPS
+// printer), so the host's own printers never reach a test.
+std::map<std::string, std::string> Cups(const TempDir& dir, const std::string& destinations = "") {
+  dir.WriteProgram("cups/lpstat", destinations.empty()
+                                      ? "echo 'lpstat: No destinations added.' >&2\nexit 1\n"
+                                      : "printf '" + destinations + "'\n");
+  return {{"PATH", (dir.path() / "cups").string() + ":/usr/bin:/bin"}};
 }
 
 // The menu's items by number: Down presses before Enter.
@@ -135,11 +145,11 @@ TEST(Wtprint, InstallPrinterRunsSelectpThenTheParameters) {
   TempDir dir(false);
   Settings(dir, "1000 1000 1 1 2\r\n");
   dir.Write("appl.pdt", Record("PDF FILE") + Record("KIT RECORD 2"));
-  // selectp lists the file printers (no lpstat on this PATH); Down, Enter
+  // selectp lists the file printers (CUPS reports none); Down, Enter
   // installs PNG FILE. The parameters screen follows; Enter, Exit, save.
   std::string script = Choose(1) + "snap selectp\nkey DOWN\nkey ENTER\nsnap params\nkey ENTER\n" +
                        "snap main\nkey ESC\ntype Y\n";
-  RunResult r = RunProgram(dir, "wtprint", script);
+  RunResult r = RunProgram(dir, "wtprint", script, Cups(dir));
   ASSERT_EQ(r.status, 0) << r.err;
   auto sel = ReadCells((dir.path() / "selectp.txt").string());
   EXPECT_EQ(CellText(sel, 2, 31, 20), "PRINTER INSTALLATION");
@@ -147,6 +157,7 @@ TEST(Wtprint, InstallPrinterRunsSelectpThenTheParameters) {
   EXPECT_NE(sel[12].find("PRINTER FOR LPT2"), std::string::npos) << sel[12];
   EXPECT_NE(sel[14].find("  PDF FILE"), std::string::npos) << sel[14];
   EXPECT_NE(sel[15].find("  PNG FILE"), std::string::npos) << sel[15];
+  EXPECT_NE(sel[22].find("CUPS reports no printers"), std::string::npos) << sel[22];
   auto params = ReadCells((dir.path() / "params.txt").string());
   EXPECT_EQ(CellText(params, 4, 33, 20), "[Printer Parameters]");
   auto main = ReadCells((dir.path() / "main.txt").string());
@@ -159,11 +170,30 @@ TEST(Wtprint, InstallPrinterRunsSelectpThenTheParameters) {
   EXPECT_TRUE(fs::exists(dir.path() / "printer.bak"));
 }
 
+TEST(Wtprint, SelectpOffersThePrintersCupsReports) {
+  TempDir dir(false);
+  Settings(dir, "1000 1000 1 1 4\r\n");
+  // The second CUPS printer; COM1 leads to it now.
+  RunResult r =
+      RunProgram(dir, "wtprint",
+                 Choose(1) + "snap selectp\nkey DOWN\nkey ENTER\nkey ESC\n" + "key ESC\ntype N\n",
+                 Cups(dir, "office_laser\\nchart-plotter\\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto sel = ReadCells((dir.path() / "selectp.txt").string());
+  std::string list;
+  for (int row = 10; row <= 17; ++row) list += sel[row] + "\n";
+  for (const char* name : {"  office_laser", "  chart-plotter", "  PDF FILE", "  PNG FILE"})
+    EXPECT_NE(list.find(name), std::string::npos) << name << "\n" << list;
+  EXPECT_LT(list.find("office_laser"), list.find("PDF FILE"));
+  EXPECT_EQ(dir.Read("appl.pdt"), Record("chart-plotter"));
+  EXPECT_EQ(dir.Read("portmap.pdt"), "COM1=chart-plotter\r\n");
+}
+
 TEST(Wtprint, EscInSelectpChangesNothing) {
   TempDir dir(false);
   Settings(dir);
-  RunResult r =
-      RunProgram(dir, "wtprint", Choose(1) + "key ESC\nsnap params\nkey ESC\nkey ESC\ntype N\n");
+  RunResult r = RunProgram(
+      dir, "wtprint", Choose(1) + "key ESC\nsnap params\nkey ESC\nkey ESC\ntype N\n", Cups(dir));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("appl.pdt"), Record("PDF FILE"));
   EXPECT_FALSE(fs::exists(dir.path() / "portmap.pdt"));
@@ -210,7 +240,7 @@ TEST(Wtprint, OnTheDemoDriveTheTestPagePrintsIntoThePrintFolder) {
   // Install PDF FILE, leave the parameters, test-print (saving), exit.
   std::string script = Choose(1) + "key ENTER\nkey DOWN\nkey RIGHT\nkey ENTER\n" + Choose(3) +
                        "type Y\nkey ENTER\nsnap menu\nkey ESC\n";
-  RunResult r = RunProgram(dir, "wtprint", script);
+  RunResult r = RunProgram(dir, "wtprint", script, Cups(dir));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("appl.pdt"), Record("PDF FILE"));
   EXPECT_EQ(dir.Read("printer.dat"), "1000 1000 1 0 1\r\n");

@@ -11,8 +11,14 @@ src=$2
 # The pointer may sit where a window opens, and its entry moves a menu's
 # highlight; Home puts it back on the first item before each choice.
 
+# A CUPS that reports no printer, so the host's own never join the list.
+mkdir -p "$work/cups"
+printf '#!/bin/sh\nexit 1\n' >"$work/cups/lpstat"
+chmod +x "$work/cups/lpstat"
+
 cd "$work/drive"
-WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy "$bin/wtprint" >"$work/out" 2>&1 &
+PATH="$work/cups:$PATH" WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy \
+    "$bin/wtprint" >"$work/out" 2>&1 &
 app=$!
 
 window() { timeout 20 xdotool search --sync --name "$1" | head -1; }
