@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/bank.h"
+#include "support/palette.h"
 #include "support/run.h"
 #include "support/tracks.h"
 
@@ -57,6 +58,54 @@ TEST(Waits, WithoutAMouseAClickIsDropped) {
   RunResult r = RunProgram(dir, "wtview", "type T\nkey ENTER\nclick 100 100\nkey ESC\n",
                            {{"WT_MOUSE", "none"}});
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The screen images used to be opened with truncation through whatever their
+// names were: a link named red.res wrote the chart's planes over the file it
+// pointed at.
+TEST(ScreenImages, NeverWriteThroughALink) {
+  TempDir dir(false);
+  Drive(dir);
+  TempDir outside(false);
+  const std::string daily = "ATLANTIC STAR,12210000, 40 ,-60 , 15 , 90 \r\n";
+  dir.Write("DAILY.DAT", daily);
+  outside.Write("precious.txt", "keep me");
+  fs::create_symlink(dir.path() / "DAILY.DAT", dir.path() / "red.res");
+  fs::create_symlink(outside.path() / "precious.txt", dir.path() / "blue.zom");
+  RunResult r = RunProgram(dir, "wtview", "key ENTER\nkey ALT+Z\nkey ENTER\nkey ESC\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Read("DAILY.DAT"), daily);
+  EXPECT_EQ(outside.Read("precious.txt"), "keep me");
+  // The links were replaced by the run's own images, which it removed again.
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "red.res")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "blue.zom")));
+}
+
+// When the images cannot be written (here folders stand in their places)
+// a redraw used to load nothing: switching a layer on and off left only the
+// track on a black chart.
+TEST(ScreenImages, AFailedSaveNeverWipesTheChart) {
+  TempDir dir(false);
+  Drive(dir);
+  dir.Write("colors.vga", DistinctColoursFile());
+  for (const char* plane : {"red", "blue", "green", "bright"})
+    fs::create_directory(dir.path() / (std::string(plane) + ".res"));
+  RunResult r = RunProgram(dir, "wtview",
+                           "type T\nkey ENTER\nsnap before\nkey ALT+D\nkey ALT+D\nsnap after\n"
+                           "key ESC\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Picture before, after;
+  ASSERT_TRUE(ReadPicture((dir.path() / "before.png").string(), before));
+  ASSERT_TRUE(ReadPicture((dir.path() / "after.png").string(), after));
+  int differ = 0;
+  for (int y = 40; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) differ += before.At(x, y) != after.At(x, y);
+  EXPECT_EQ(differ, 0) << "the chart after the redraw is the chart before it";
+  // One line says so, between the date and the banner.
+  const auto pal = DistinctRgb();
+  EXPECT_GT(CountAttr(after, 150, 0, 370, 10, 11, pal), 20);
+  for (const char* plane : {"red", "blue", "green", "bright"})
+    EXPECT_TRUE(fs::is_directory(dir.path() / (std::string(plane) + ".res"))) << plane;
 }
 
 }  // namespace
