@@ -270,8 +270,9 @@ int Import(const Args& a) {
                                 progress.Show("reading " + p, static_cast<double>(f) / n);
                               });
   progress.Done();
-  if (!ok) return Fail(error);
+  // What was left out also explains an import that found nothing to use.
   PrintSkipped(report);
+  if (!ok) return Fail(error);
   WriteSummary written;
   if (!WriteForecast(forecast, dir, written, error)) return Fail(error);
   WriteSummary s = written;

@@ -137,31 +137,16 @@ bool Encode(const Forecast& f, const ProductSeries& p, const StepKey& key, std::
     v.spacingHundredths = static_cast<int16_t>(std::lround(g.spacing * 100));
     v.nx = g.nx;
     v.ny = g.ny;
-    for (size_t i = 0; i < it->second.direction.size(); ++i)
-      v.points.push_back(VectorPoint{it->second.direction[i], it->second.value[i]});
+    v.points = it->second;
     return FormatVectorGridFile(v, bytes, error);
   }
   if (auto it = p.graphics.find(key); it != p.graphics.end()) {
-    GraphicFile gf;
+    GraphicFile gf = it->second;
     gf.header = HeaderFor(p.spec);
-    for (const GraphicRecord& r : it->second) {
-      if (r.code == GraphicRecord::kMove)
-        gf.MoveTo(r.x, r.y);
-      else if (r.code == GraphicRecord::kLine)
-        gf.LineTo(r.x, r.y);
-      else if (r.code == GraphicRecord::kLabel)
-        gf.Label(r.x, r.y, r.text);
-    }
     return FormatGraphicFile(gf, bytes, error);
   }
-  if (auto it = p.observations.find(key); it != p.observations.end()) {
-    ObservationFile of;
-    const auto& lines = it->second;
-    of.heading = lines.empty() ? "" : lines.front();
-    for (size_t i = 1; i < lines.size(); ++i)
-      if (lines[i].rfind("ENDAT/", 0) != 0) of.reports.push_back(ParseObservationLine(lines[i]));
-    return FormatObservationFile(of, bytes, error);
-  }
+  if (auto it = p.observations.find(key); it != p.observations.end())
+    return FormatObservationFile(it->second, bytes, error);
   error = "nothing to write";
   return false;
 }
@@ -203,7 +188,7 @@ bool WriteForecast(const Forecast& forecast, const std::string& dir, WriteSummar
     for (auto& [k, v] : p.observations) keys.push_back(k);
     for (const StepKey& key : keys) {
       std::string name, bytes, why;
-      if (!FieldFileName(p.spec.letters, key.base, key.stepIndex, name)) {
+      if (!FieldFileNameOf(p.spec.letters, key, name)) {
         error = "cannot name a file for " + p.spec.letters + " from " + FormatTime(key.base);
         return false;
       }
@@ -213,7 +198,7 @@ bool WriteForecast(const Forecast& forecast, const std::string& dir, WriteSummar
       }
       if (!WriteBytes(scratch.path / name, bytes, error)) return false;
       names.push_back(name);
-      steps.insert(static_cast<int>(HoursSinceEpoch(key.base)) * 16 + key.stepIndex);
+      steps.insert(static_cast<int>(HoursSinceEpoch(key.base)) * 16 + key.step);
     }
     rows.push_back(CatalogueRow{p.spec.name, p.spec.letters + "?????.*", p.spec.caption});
   }
