@@ -481,31 +481,89 @@ TEST(KivarMask, SquareIslandFillsTheCellsWhoseCentresItHolds) {
   EXPECT_EQ(row[201], kSea);
 }
 
-TEST(KivarMask, NaturalEarthLandAnswersWellKnownPoints) {
-  const fs::path atlas =
-      fs::path(WT_FIXTURES) / ".." / ".." / "data" / "node_modules" / "world-atlas";
-  if (!fs::exists(atlas / "land-10m.json")) GTEST_SKIP() << "world-atlas not installed";
-  std::vector<wtbank::GeoLine> rings;
-  std::string error;
-  ASSERT_TRUE(wtbank::ReadTopoJsonFile((atlas / "land-10m.json").string(), "land", rings, error))
-      << error;
+// A ring round the globe that is cut at 180 degrees, as Natural Earth's
+// Antarctica is, without an edge through the pole.
+TEST(KivarMask, RingRoundThePoleEnclosesThePole) {
+  std::vector<wtbank::GeoLine> rings(2);
+  for (double lon = -180; lon <= 180; lon += 10)
+    rings[0].points.push_back({lon, -65 + 5 * std::sin(lon * kDegToRad)});
+  rings[0].points.push_back(rings[0].points.front());
+  rings[0].closed = true;
+  // An island across the 180th meridian, its longitudes east and west.
+  rings[1].points = {{179.5, 10}, {-179.5, 10}, {-179.5, 11}, {179.5, 11}, {179.5, 10}};
+  rings[1].closed = true;
   const LandMask m = RasteriseLand(rings);
   struct Case {
-    const char* where;
     double lat, lon;
     uint8_t cls;
   } cases[] = {
-      {"Kassel, inland Germany", 51.3, 9.5, kLand},
-      {"mid-Atlantic", 30, -40, kSea},
-      {"Madeira", 32.75, -16.95, kLand},
-      {"St Helena", -15.95, -5.7, kLand},
-      {"off St Helena", -15.95, -6.2, kSea},
-      {"inland Antarctica", -80, 30, kLand},
-      {"the North Pole", 90, 0, kSea},
-      {"Fiji across 180", -16.6, 179.4, kLand},
-      {"Pacific east of 180", 30, -170, kSea},
+      {-90, 0, kLand},      {-89.99, 123, kLand},  {-75, -170, kLand},  {-72, 90, kLand},
+      {-58, 90, kSea},      {-72, -90, kLand},     {-68, -90, kSea},    {89.99, 0, kSea},
+      {10.5, 179.8, kLand}, {10.5, -179.8, kLand}, {10.5, 179.3, kSea}, {10.5, -179.3, kSea},
   };
-  for (const Case& c : cases) EXPECT_EQ(m.Lookup(c.lat, c.lon), c.cls) << c.where;
+  for (const Case& c : cases) EXPECT_EQ(m.Lookup(c.lat, c.lon), c.cls) << c.lat << " " << c.lon;
+}
+
+// The mask files kivar writes, answered by the lookup the chart uses.
+class KivarMaskFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path atlas =
+        fs::path(WT_FIXTURES) / ".." / ".." / "data" / "node_modules" / "world-atlas";
+    std::vector<wtbank::GeoLine> rings;
+    std::string error;
+    if (!wtbank::ReadTopoJsonFile((atlas / "land-10m.json").string(), "land", rings, error)) return;
+    dir_ = new TempDir(false);
+    WriteSummary summary;
+    written_ = WriteMask(RasteriseLand(rings), (dir_->path() / "kivar").string(), summary, error);
+    files_ = summary.files;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    if (!dir_) GTEST_SKIP() << "world-atlas not installed";
+    ASSERT_TRUE(written_);
+  }
+  static int16_t Lookup(float lat, float lon) {
+    static LandSeaMemory memory;
+    return LandSeaLookup(memory, lat, lon, [](int n, auto& lsx, auto& lsdat) {
+      lsx = ParseMaskWords(dir_->Read("kivar/" + MaskIndexName(n)));
+      lsdat = ParseMaskWords(dir_->Read("kivar/" + MaskRunsName(n)));
+      return !lsx.empty();
+    });
+  }
+  static TempDir* dir_;
+  static bool written_;
+  static size_t files_;
+};
+TempDir* KivarMaskFiles::dir_ = nullptr;
+bool KivarMaskFiles::written_ = false;
+size_t KivarMaskFiles::files_ = 0;
+
+TEST_F(KivarMaskFiles, NaturalEarthLandAnswersWellKnownPoints) {
+  EXPECT_EQ(files_, 16u);
+  struct Case {
+    const char* where;
+    float lat, lon;
+    bool land;
+  } cases[] = {
+      {"Kassel, inland Germany", 51.3f, 9.5f, true},
+      {"mid-Atlantic", 30, -40, false},
+      {"Madeira", 32.75f, -16.95f, true},
+      {"St Helena", -15.97f, -5.7f, true},
+      {"off St Helena", -15.95f, -6.2f, false},
+      {"inland Antarctica", -80, 30, true},
+      {"Antarctica south of its outline's lowest point", -86, -156, true},
+      {"the South Pole", -89.99f, 0, true},
+      {"the South Pole, another meridian", -89.99f, 200, true},
+      {"the North Pole", 89.99f, 0, false},
+      {"Fiji across 180", -16.6f, 179.4f, true},
+      {"Pacific east of 180", 30, -170, false},
+      {"Ross Sea", -76, 180, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lookup(c.lat, c.lon) != 0, c.land) << c.where;
 }
 
 }  // namespace
