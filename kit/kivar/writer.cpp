@@ -70,18 +70,45 @@ bool MakeScratch(const std::string& dir, Scratch& s, std::string& error) {
   return true;
 }
 
-// Renames every file of the scratch folder into dir.
+// Renames every file of the scratch folder into dir, all or none: the
+// files they replace wait in the scratch folder until every new one is in
+// place, and go back if one cannot be put there. Anything but a file in
+// the place of a name stops it before a file is moved.
 bool Publish(const Scratch& s, const std::string& dir, const std::vector<std::string>& names,
              std::string& error) {
-  for (const std::string& name : names) {
-    std::error_code ec;
-    fs::rename(s.path / name, fs::path(dir) / name, ec);
-    if (ec) {
-      error = "cannot put " + name + " into " + dir + ": " + ec.message();
+  std::error_code ec;
+  std::vector<bool> had(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const fs::file_status st = fs::symlink_status(fs::path(dir) / names[i], ec);
+    had[i] = fs::exists(st);
+    if (had[i] && !fs::is_regular_file(st) && !fs::is_symlink(st)) {
+      error =
+          "cannot put " + names[i] + " into " + dir + ": something other than a file has its name";
       return false;
     }
   }
-  return true;
+  const fs::path earlier = s.path / ".earlier";
+  fs::create_directory(earlier, ec);
+  size_t done = 0;
+  for (; done < names.size(); ++done) {
+    const fs::path target = fs::path(dir) / names[done];
+    if (had[done]) fs::rename(target, earlier / names[done], ec);
+    if (!ec) fs::rename(s.path / names[done], target, ec);
+    if (ec) {
+      error = "cannot put " + names[done] + " into " + dir + ": " + ec.message();
+      break;
+    }
+  }
+  if (done == names.size()) return true;
+  for (size_t i = done + 1; i-- > 0;) {
+    const fs::path target = fs::path(dir) / names[i];
+    std::error_code undo;
+    if (had[i] && fs::exists(fs::symlink_status(earlier / names[i], undo)))
+      fs::rename(earlier / names[i], target, undo);
+    else if (i < done)
+      fs::remove(target, undo);
+  }
+  return false;
 }
 
 ProductHeader HeaderFor(const ProductSpec& spec) {
