@@ -29,6 +29,17 @@ struct GribSpec {
   std::function<double(double, double)> value = AnalyticPressure;
 };
 
+// 10 m wind components: a westerly of 10 m/s north of the equator, a
+// southerly of 5 m/s south of it.
+inline void WindComponents(GribSpec& u, GribSpec& v) {
+  u.shortName = "10u";
+  v.shortName = "10v";
+  u.typeOfLevel = v.typeOfLevel = "heightAboveGround";
+  u.level = v.level = 10;
+  u.value = [](double lat, double) { return lat > 0 ? 10.0 : 0.0; };
+  v.value = [](double lat, double) { return lat > 0 ? 0.0 : 5.0; };
+}
+
 // Appends one message made from an ecCodes sample to path, its values from
 // spec.value at the sample grid's own points.
 inline void WriteGrib(const std::string& path, const GribSpec& spec, bool global = true) {

@@ -135,13 +135,7 @@ TEST(KivarFiles, ImportReadsBackThroughTheChartsReaders) {
   const std::string grib = (dir.path() / "in.grib2").string();
   GribSpec p24, p120, u, v;
   p120.step = 120;
-  u.shortName = "10u";
-  v.shortName = "10v";
-  u.typeOfLevel = v.typeOfLevel = "heightAboveGround";
-  u.level = v.level = 10;
-  // A westerly of 10 m/s north of the equator, a southerly of 5 m/s south.
-  u.value = [](double lat, double) { return lat > 0 ? 10.0 : 0.0; };
-  v.value = [](double lat, double) { return lat > 0 ? 0.0 : 5.0; };
+  WindComponents(u, v);
   for (const GribSpec& s : {p24, p120, u, v}) WriteGrib(grib, s);
   const fs::path kiv = dir.path() / "KIV";
   ASSERT_TRUE(ImportInto({grib}, kiv));

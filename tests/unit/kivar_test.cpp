@@ -120,13 +120,7 @@ TEST(KivarImport, WindComponentsBecomeKnotsFromTheDirectionTheyBlowFrom) {
   TempDir dir(false);
   const std::string path = (dir.path() / "wind.grib2").string();
   GribSpec u, v;
-  u.shortName = "10u";
-  v.shortName = "10v";
-  u.typeOfLevel = v.typeOfLevel = "heightAboveGround";
-  u.level = v.level = 10;
-  // A westerly of 10 m/s in the north, a southerly of 5 m/s in the south.
-  u.value = [](double lat, double) { return lat > 0 ? 10.0 : 0.0; };
-  v.value = [](double lat, double) { return lat > 0 ? 0.0 : 5.0; };
+  WindComponents(u, v);
   WriteGrib(path, u);
   WriteGrib(path, v);
   Forecast f;
