@@ -60,9 +60,9 @@ void Redraw(benchmark::State& state, int ships) {
   SetChartRegion(v.map.chart, v.layout, 60, -80, 10, 0, 0);
   DrawChartFrame(v.map, v.layout, 0);
   SaveBaseImage(v);
-  v.cmd.displayToggle[1] = true;  // DR points
-  v.cmd.displayToggle[4] = true;  // storms (and the CPA list for one ship)
-  v.cmd.displayToggle[6] = true;  // daily positions
+  v.cmd.displayToggle[kToggleDrPoints] = true;
+  v.cmd.displayToggle[kToggleStorms] = true;  // and the CPA list for one ship
+  v.cmd.displayToggle[kToggleDaily] = true;
   for (auto _ : state) RedrawChart(v, ".res", false);
   state.counters["storms"] = static_cast<double>(v.storms.size());
   for (const std::string& f : v.imagesWritten) std::filesystem::remove(f);

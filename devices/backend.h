@@ -23,11 +23,20 @@ class Backend {
   virtual int64_t ElapsedMs() const = 0;
   virtual void Sound(int frequencyHz, int durationMs) = 0;
   virtual bool HasPointer() const = 0;
+
+  // A child program with a screen of its own runs on the rest of a
+  // headless parent's script; the parent takes back what the child left
+  // (shell.cpp). Nothing to hand over on a window.
+  virtual std::string RemainingScript() const { return {}; }
+  virtual void ReplaceRemainingScript(const std::string& /*scriptText*/) {}
 };
 
 // Headless backend reading the script at scriptPath (empty: no script).
 // A line it does not understand ends the program with a message naming it.
-std::unique_ptr<Backend> MakeHeadlessBackend(const std::string& scriptPath);
+// With a leftPath, the script lines it has not delivered are written there
+// when the backend ends (a child handing the rest back to its parent).
+std::unique_ptr<Backend> MakeHeadlessBackend(const std::string& scriptPath,
+                                             const std::string& leftPath = {});
 // Headless backend with the script given as text (tests).
 std::unique_ptr<Backend> MakeScriptedBackend(const std::string& scriptText);
 // SDL window; nullptr when no display can be opened (message in `why`).

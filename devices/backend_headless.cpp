@@ -6,6 +6,8 @@
 // "wait" holds back the following events for MS of virtual time. When the
 // script is used up and the program keeps waiting past a virtual minute, a
 // last snapshot ("last") is written and the program ends with status 3.
+// A child program with a screen of its own takes over the rest of the
+// script and hands back what it did not use (RemainingScript).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "devices/backend.h"
 #include "devices/input.h"
 #include "devices/machine.h"
+#include "devices/pointer.h"
 #include "devices/video.h"
 
 namespace dev {
@@ -26,6 +29,7 @@ struct ScriptEvent {
   enum Kind { Key, Type, Press, Release, Move, Wait, Snap } kind;
   std::string text;  // key, typed text or snapshot name
   int x = 0, y = 0, button = 1, ms = 0;
+  std::string line;  // the script line it came from (a click gives a press and a release)
 };
 
 constexpr int64_t kGiveUpMs = 60000;
@@ -45,17 +49,38 @@ int ButtonBit(const std::string& name, bool& ok) {
   return 1;
 }
 
+const char* ButtonName(int bit) { return bit == 2 ? "right" : bit == 4 ? "middle" : "left"; }
+
 class HeadlessBackend : public Backend {
  public:
-  HeadlessBackend(std::istream& in, const std::string& scriptPath) {
+  HeadlessBackend(std::istream& in, const std::string& scriptPath, const std::string& leftPath)
+      : leftPath_(leftPath) {
     if (const char* d = std::getenv("WT_SNAPDIR"); d && *d) snapDir_ = d;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!Parse(line))
-        EndProgram(2, "script " + scriptPath + " line " + std::to_string(number) +
-                          " not understood: " + line);
+    ParseScript(in, scriptPath);
+  }
+
+  ~HeadlessBackend() override {
+    if (leftPath_.empty()) return;
+    // The first line says the rest was handed back, even when nothing is left.
+    if (std::FILE* f = std::fopen(leftPath_.c_str(), "wb")) {
+      std::string text = "# left by " + ProgramName() + "\n" + RemainingScript();
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
     }
+  }
+
+  std::string RemainingScript() const override {
+    std::string text;
+    if (M().virtualMs < holdUntil_) text = "wait " + std::to_string(holdUntil_ - M().virtualMs) + "\n";
+    for (size_t i = next_; i < events_.size(); ++i) text += events_[i].line + "\n";
+    return text;
+  }
+
+  void ReplaceRemainingScript(const std::string& scriptText) override {
+    events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end());
+    holdUntil_ = 0;
+    std::istringstream in(scriptText);
+    ParseScript(in, "(handed back by a child program)");
   }
 
   bool Headless() const override { return true; }
@@ -94,6 +119,16 @@ class HeadlessBackend : public Backend {
   }
 
  private:
+  void ParseScript(std::istream& in, const std::string& scriptPath) {
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!Parse(line))
+        EndProgram(2, "script " + scriptPath + " line " + std::to_string(number) +
+                          " not understood: " + line);
+    }
+  }
+
   bool Parse(const std::string& raw) {
     std::string line = raw;
     size_t start = line.find_first_not_of(" \t");
@@ -103,7 +138,7 @@ class HeadlessBackend : public Backend {
     std::string verb;
     in >> verb;
     verb = Upper(verb);
-    ScriptEvent e{ScriptEvent::Key, {}};
+    ScriptEvent e{ScriptEvent::Key, {}, 0, 0, 1, 0, line};
     if (verb == "KEY") {
       std::string name;
       in >> name;
@@ -124,8 +159,14 @@ class HeadlessBackend : public Backend {
       e.kind = verb == "RELEASE" ? ScriptEvent::Release
                : verb == "MOVE"  ? ScriptEvent::Move
                                  : ScriptEvent::Press;
+      if (verb == "CLICK") {
+        auto at = " " + std::to_string(e.x) + " " + std::to_string(e.y) + " " + ButtonName(e.button);
+        e.line = "press" + at;
+        events_.push_back(e);
+        events_.push_back(ScriptEvent{ScriptEvent::Release, {}, e.x, e.y, e.button, 0, "release" + at});
+        return true;
+      }
       events_.push_back(e);
-      if (verb == "CLICK") events_.push_back(ScriptEvent{ScriptEvent::Release, {}, e.x, e.y, e.button});
       return true;
     } else if (verb == "WAIT") {
       e.kind = ScriptEvent::Wait;
@@ -155,12 +196,9 @@ class HeadlessBackend : public Backend {
       case ScriptEvent::Move:
       case ScriptEvent::Press:
       case ScriptEvent::Release: {
+        // The scripted pointer travels from where it is to the event's place.
         int x = std::clamp(e.x, ms.xMin, ms.xMax), y = std::clamp(e.y, ms.yMin, ms.yMax);
-        // The driver's default ratio: 8 mickeys per 8 pixels across, 16 per 8 down.
-        ms.mickeysX += x - ms.x;
-        ms.mickeysY += (y - ms.y) * 2;
-        ms.x = x;
-        ms.y = y;
+        PointerTravel(x, y, x - ms.x, y - ms.y);
         if (e.kind == ScriptEvent::Press) {
           ms.buttons |= e.button;
           ms.latchedEvents = e.button == 1 ? 2 : e.button == 2 ? 8 : 32;
@@ -189,23 +227,25 @@ class HeadlessBackend : public Backend {
   int64_t holdUntil_ = 0;
   int64_t idleAfterScript_ = 0;
   std::string snapDir_;
+  std::string leftPath_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeHeadlessBackend(const std::string& scriptPath) {
+std::unique_ptr<Backend> MakeHeadlessBackend(const std::string& scriptPath,
+                                             const std::string& leftPath) {
   if (scriptPath.empty()) {
     std::istringstream none;
-    return std::make_unique<HeadlessBackend>(none, scriptPath);
+    return std::make_unique<HeadlessBackend>(none, scriptPath, leftPath);
   }
   std::ifstream in(scriptPath);
   if (!in) EndProgram(2, "cannot open script " + scriptPath);
-  return std::make_unique<HeadlessBackend>(in, scriptPath);
+  return std::make_unique<HeadlessBackend>(in, scriptPath, leftPath);
 }
 
 std::unique_ptr<Backend> MakeScriptedBackend(const std::string& scriptText) {
   std::istringstream in(scriptText);
-  return std::make_unique<HeadlessBackend>(in, "(text)");
+  return std::make_unique<HeadlessBackend>(in, "(text)", "");
 }
 
 std::string KeyFromName(const std::string& raw) {
@@ -215,13 +255,14 @@ std::string KeyFromName(const std::string& raw) {
   for (auto& [n, k] : kPlain)
     if (name == n) return k;
   static const std::pair<const char*, int> kExtended[] = {
-      {"UP", 72},   {"DOWN", 80}, {"LEFT", 75}, {"RIGHT", 77}, {"HOME", 71}, {"END", 79},
-      {"PGUP", 73}, {"PGDN", 81}, {"INS", 82},  {"DEL", 83},   {"F11", 133}, {"F12", 134}};
+      {"UP", kScanUp},     {"DOWN", kScanDown}, {"LEFT", kScanLeft}, {"RIGHT", kScanRight},
+      {"HOME", kScanHome}, {"END", kScanEnd},   {"PGUP", kScanPgUp}, {"PGDN", kScanPgDn},
+      {"INS", kScanIns},   {"DEL", kScanDel},   {"F11", kScanF11},   {"F12", kScanF12}};
   for (auto& [n, scan] : kExtended)
     if (name == n) return ExtendedKey(scan);
   if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
     int f = std::atoi(name.c_str() + 1);
-    if (f >= 1 && f <= 10 && name == "F" + std::to_string(f)) return ExtendedKey(58 + f);
+    if (f >= 1 && f <= 10 && name == "F" + std::to_string(f)) return ExtendedKey(kScanF1 + f - 1);
   }
   if (name.size() == 5 && name.rfind("ALT+", 0) == 0) {
     int scan = AltLetterScanCode(name[4]);

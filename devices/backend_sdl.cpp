@@ -12,6 +12,7 @@
 #include "devices/backend.h"
 #include "devices/input.h"
 #include "devices/machine.h"
+#include "devices/pointer.h"
 #include "devices/video.h"
 
 namespace dev {
@@ -159,21 +160,21 @@ class SdlBackend : public Backend {
 
   static int ScanOf(SDL_Keycode k) {
     switch (k) {
-      case SDLK_UP: return 72;
-      case SDLK_DOWN: return 80;
-      case SDLK_LEFT: return 75;
-      case SDLK_RIGHT: return 77;
-      case SDLK_HOME: return 71;
-      case SDLK_END: return 79;
-      case SDLK_PAGEUP: return 73;
-      case SDLK_PAGEDOWN: return 81;
-      case SDLK_INSERT: return 82;
-      case SDLK_DELETE: return 83;
-      case SDLK_F11: return 133;
-      case SDLK_F12: return 134;
+      case SDLK_UP: return kScanUp;
+      case SDLK_DOWN: return kScanDown;
+      case SDLK_LEFT: return kScanLeft;
+      case SDLK_RIGHT: return kScanRight;
+      case SDLK_HOME: return kScanHome;
+      case SDLK_END: return kScanEnd;
+      case SDLK_PAGEUP: return kScanPgUp;
+      case SDLK_PAGEDOWN: return kScanPgDn;
+      case SDLK_INSERT: return kScanIns;
+      case SDLK_DELETE: return kScanDel;
+      case SDLK_F11: return kScanF11;
+      case SDLK_F12: return kScanF12;
       default: break;
     }
-    if (k >= SDLK_F1 && k <= SDLK_F10) return 59 + (k - SDLK_F1);
+    if (k >= SDLK_F1 && k <= SDLK_F10) return kScanF1 + (k - SDLK_F1);
     return 0;
   }
 
@@ -198,7 +199,7 @@ class SdlBackend : public Backend {
         } else if (k == SDLK_BACKSPACE) {
           PushKey("\b");
         } else if (k == SDLK_TAB) {
-          PushKey((mod & KMOD_SHIFT) ? ExtendedKey(15) : "\t");
+          PushKey((mod & KMOD_SHIFT) ? ExtendedKey(kScanShiftTab) : "\t");
         }
         break;
       }
@@ -211,12 +212,7 @@ class SdlBackend : public Backend {
       case SDL_MOUSEMOTION: {
         int x, y;
         ToScreen(e.motion.x, e.motion.y, x, y);
-        x = std::clamp(x, ms.xMin, ms.xMax);
-        y = std::clamp(y, ms.yMin, ms.yMax);
-        ms.mickeysX += x - ms.x;
-        ms.mickeysY += (y - ms.y) * 2;
-        ms.x = x;
-        ms.y = y;
+        pointer_.MovedTo(x, y);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -243,6 +239,9 @@ class SdlBackend : public Backend {
         break;
       }
       case SDL_WINDOWEVENT:
+        // The jump of a pointer coming into the window is not motion.
+        if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE)
+          pointer_.Entered();
         Present(true);
         break;
       default:
@@ -258,6 +257,7 @@ class SdlBackend : public Backend {
   int scale_ = 2;
   int64_t lastPresent_ = -1000;
   std::vector<uint32_t> shown_;  // the picture last sent to the window
+  PointerTracker pointer_;
   bool cursorShown_ = true;
   std::chrono::steady_clock::time_point start_;
 };

@@ -1,6 +1,5 @@
 #include "devices/clock.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "devices/backend.h"
@@ -29,25 +28,6 @@ void Delay(int ms) {
   } else {
     M().virtualMs += ms;
   }
-}
-
-bool ParseClock(const char* text, int64_t& civilSeconds) {
-  int y, mo, d, h, mi, s;
-  char tail;
-  if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
-    return false;
-  if (y < 1980 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 ||
-      mi < 0 || s < 0)
-    return false;
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  civilSeconds = static_cast<int64_t>(timegm(&tm));
-  return true;
 }
 
 }  // namespace dev

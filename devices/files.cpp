@@ -6,7 +6,7 @@
 // component is then looked up in its folder without regard to case. Both
 // "\" and "/" separate components, as they do for the DOS file calls.
 //
-// Host errors become DOS codes (DosError below). Host failures that have no
+// Host errors become DOS codes (FromErrno below). Host failures that have no
 // DOS counterpart take the device-error codes: a drive folder that does not
 // exist is a drive that is not ready (21), a read-only file system is a
 // write-protected disk (19), an I/O error a read fault (30), a write fault
@@ -34,53 +34,35 @@ namespace {
 
 constexpr size_t kMaxNameChars = 79;
 
-// DOS error codes used below.
-constexpr int16_t kNotFound = 2;
-constexpr int16_t kPathNotFound = 3;
-constexpr int16_t kTooManyOpen = 4;
-constexpr int16_t kAccessDenied = 5;
-constexpr int16_t kInvalidHandle = 6;
-constexpr int16_t kDiskFull = 8;
-constexpr int16_t kBadBuffer = 9;  // invalid memory block address
-constexpr int16_t kInvalidAccess = 12;
-constexpr int16_t kWriteProtected = 19;
-constexpr int16_t kNotReady = 21;
-constexpr int16_t kSeekError = 25;
-constexpr int16_t kWriteFault = 29;
-constexpr int16_t kReadFault = 30;
-constexpr int16_t kGeneralFailure = 31;
-constexpr int16_t kSharingViolation = 32;
-constexpr int16_t kLockViolation = 33;
-
 enum class Op { Open, Read, Write };
 
-int16_t DosError(int err, Op op = Op::Open) {
+int16_t FromErrno(int err, Op op = Op::Open) {
   switch (err) {
-    case ENOENT: return kNotFound;
+    case ENOENT: return kDosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
+    case ELOOP: return kDosPathNotFound;
     case EMFILE:
-    case ENFILE: return kTooManyOpen;
+    case ENFILE: return kDosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EEXIST: return kAccessDenied;
+    case EEXIST: return kDosAccessDenied;
     // A handle of ours whose host file was opened without this direction.
-    case EBADF: return kAccessDenied;
+    case EBADF: return kDosAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kDiskFull;
-    case EROFS: return kWriteProtected;
+    case EFBIG: return kDosDiskFull;
+    case EROFS: return kDosWriteProtected;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return kNotReady;
-    case ESPIPE: return kSeekError;
+    case ENOMEDIUM: return kDosNotReady;
+    case ESPIPE: return kDosSeekError;
     case EBUSY:
-    case ETXTBSY: return kSharingViolation;
-    case EAGAIN: return kLockViolation;
-    case EIO: return op == Op::Read ? kReadFault : op == Op::Write ? kWriteFault : kGeneralFailure;
-    default: return kGeneralFailure;
+    case ETXTBSY: return kDosSharingViolation;
+    case EAGAIN: return kDosLockViolation;
+    case EIO: return op == Op::Read ? kDosReadFault : op == Op::Write ? kDosWriteFault : kDosGeneralFailure;
+    default: return kDosGeneralFailure;
   }
 }
 
@@ -167,7 +149,7 @@ std::string DriveRoot() {
 struct DosName {
   std::string base;  // host folder; empty = working directory
   std::vector<std::string> parts;
-  int16_t error = 0;  // 0, or kNotFound / kNotReady when there is no name or drive
+  int16_t error = 0;  // 0, or kDosFileNotFound / kDosNotReady when there is no name or drive
 };
 
 DosName Split(const std::string& raw) {
@@ -175,7 +157,7 @@ DosName Split(const std::string& raw) {
   std::string name = raw.substr(0, raw.find('\0'));
   if (name.size() > kMaxNameChars) name.resize(kMaxNameChars);
   if (name.empty()) {
-    n.error = kNotFound;
+    n.error = kDosFileNotFound;
     return n;
   }
   size_t pos = 0;
@@ -191,14 +173,14 @@ DosName Split(const std::string& raw) {
     }
     // A drive whose folder is missing is a drive without a disk.
     if (n.base.empty() || !IsFolder(n.base)) {
-      n.error = kNotReady;
+      n.error = kDosNotReady;
       return n;
     }
     pos = 2;  // "A:X" and "A:\X" both start at the drive folder
   } else if (IsSeparator(name[0])) {
     n.base = DriveRoot();
     if (!IsFolder(n.base)) {
-      n.error = kNotReady;
+      n.error = kDosNotReady;
       return n;
     }
   }
@@ -226,7 +208,7 @@ std::string Resolve(const std::string& dosName, int16_t& error, bool lastIsFolde
     bool last = i + 1 == n.parts.size();
     std::string found = FindComponent(path, n.parts[i], !last || lastIsFolder);
     if (found.empty() && (!last || lastIsFolder)) {
-      error = kPathNotFound;
+      error = kDosPathNotFound;
       return {};
     }
     path = Join(path, found.empty() ? n.parts[i] : found);
@@ -247,7 +229,7 @@ void OpenHost(const std::string& path, int flags, mode_t mode, int16_t& handle, 
   handle = 0;
   int16_t slot = FreeSlot();
   if (slot == 0) {
-    error = kTooManyOpen;
+    error = kDosTooManyOpenFiles;
     return;
   }
   int fd;
@@ -255,14 +237,14 @@ void OpenHost(const std::string& path, int flags, mode_t mode, int16_t& handle, 
     fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    error = DosError(errno);
+    error = FromErrno(errno);
     return;
   }
   struct stat st{};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
       S_ISSOCK(st.st_mode)) {
     ::close(fd);
-    error = kAccessDenied;
+    error = kDosAccessDenied;
     return;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -281,8 +263,8 @@ int32_t WriteAll(int fd, const char* p, int32_t count, int16_t& error) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       int err = n < 0 ? errno : ENOSPC;
-      error = done > 0 || err == ENOSPC || err == EDQUOT || err == EFBIG ? kDiskFull
-                                                                          : DosError(err, Op::Write);
+      const bool full = done > 0 || err == ENOSPC || err == EDQUOT || err == EFBIG;
+      error = full ? static_cast<int16_t>(kDosDiskFull) : FromErrno(err, Op::Write);
       break;
     }
     done += static_cast<int32_t>(n);
@@ -335,7 +317,7 @@ void FileOpen(const std::string& name, int access, int /*sharing*/, int16_t& han
   handle = 0;
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   if (access < 0 || access > 2) {
-    error = kInvalidAccess;
+    error = kDosInvalidAccess;
     return;
   }
   std::string path = Resolve(name, error);
@@ -347,7 +329,7 @@ void FileCreate(const std::string& name, int attributes, int16_t& handle, int16_
   handle = 0;
   // Volume labels and folders cannot be created as files.
   if (attributes & 0x18) {
-    error = kAccessDenied;
+    error = kDosAccessDenied;
     return;
   }
   std::string path = Resolve(name, error);
@@ -361,7 +343,7 @@ void FileRead(int16_t handle, void* buffer, int32_t count, int32_t& bytesRead, i
   bytesRead = 0;
   int fd = FdOf(handle);
   if (fd < 0) {
-    error = kInvalidHandle;
+    error = kDosInvalidHandle;
     return;
   }
   if (count <= 0) {
@@ -369,7 +351,7 @@ void FileRead(int16_t handle, void* buffer, int32_t count, int32_t& bytesRead, i
     return;
   }
   if (!buffer) {
-    error = kBadBuffer;
+    error = kDosBadBuffer;
     return;
   }
   char* p = static_cast<char*>(buffer);
@@ -379,7 +361,7 @@ void FileRead(int16_t handle, void* buffer, int32_t count, int32_t& bytesRead, i
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (done == 0) {
-        error = DosError(errno, Op::Read);
+        error = FromErrno(errno, Op::Read);
         return;
       }
       break;
@@ -388,7 +370,7 @@ void FileRead(int16_t handle, void* buffer, int32_t count, int32_t& bytesRead, i
     done += static_cast<int32_t>(n);
   }
   bytesRead = done;
-  error = done < count ? -1 : 0;
+  error = done < count ? kDosShortRead : kDosOk;
 }
 
 void FileWrite(int16_t handle, const void* buffer, int32_t count, int32_t& bytesWritten,
@@ -396,7 +378,7 @@ void FileWrite(int16_t handle, const void* buffer, int32_t count, int32_t& bytes
   bytesWritten = 0;
   int fd = FdOf(handle);
   if (fd < 0) {
-    error = kInvalidHandle;
+    error = kDosInvalidHandle;
     return;
   }
   if (count <= 0) {
@@ -404,7 +386,7 @@ void FileWrite(int16_t handle, const void* buffer, int32_t count, int32_t& bytes
     return;
   }
   if (!buffer) {
-    error = kBadBuffer;
+    error = kDosBadBuffer;
     return;
   }
   bytesWritten = WriteAll(fd, static_cast<const char*>(buffer), count, error);
@@ -505,9 +487,32 @@ bool ReadWholeFile(const std::string& dosName, std::string& contents) {
     if (error != 0) break;
   }
   FileClose(handle);
-  if (error != -1) return false;  // a device error, not the end of the file
+  if (error != kDosShortRead) return false;  // a device error, not the end of the file
   contents = std::move(data);
   return true;
+}
+
+bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& contents) {
+  contents.clear();
+  int16_t handle = 0, error = 0;
+  FileOpen(dosName, 0, 0, handle, error);
+  if (error) return false;
+  std::string data(std::min<size_t>(maxBytes, 1u << 30), '\0');
+  int32_t got = 0;
+  FileRead(handle, data.data(), static_cast<int32_t>(data.size()), got, error);
+  FileClose(handle);
+  if (error != kDosOk && error != kDosShortRead) return false;
+  data.resize(static_cast<size_t>(got));
+  contents = std::move(data);
+  return true;
+}
+
+int64_t FileModifiedTime(const std::string& dosName) {
+  int16_t error = 0;
+  std::string path = Resolve(dosName, error);
+  struct stat st{};
+  if (error || !StatOf(path, st)) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 bool DeleteFile(const std::string& dosName) {
@@ -523,8 +528,8 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents) {
   if (error) return error;
   struct stat old{};
   bool exists = StatOf(path, old);
-  if (exists && !S_ISREG(old.st_mode)) return kAccessDenied;
-  if (exists && ::access(path.c_str(), W_OK) != 0) return DosError(errno);
+  if (exists && !S_ISREG(old.st_mode)) return kDosAccessDenied;
+  if (exists && ::access(path.c_str(), W_OK) != 0) return FromErrno(errno);
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -537,7 +542,7 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents) {
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST && errno != EINTR) break;
   }
-  if (fd < 0) return DosError(errno);
+  if (fd < 0) return FromErrno(errno);
   if (exists) ::fchmod(fd, old.st_mode & 07777);
   const char* p = contents.data();
   size_t left = contents.size();
@@ -547,15 +552,53 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents) {
     p += written;
     left -= static_cast<size_t>(written);
   }
-  if (error == 0 && ::fsync(fd) != 0) error = DosError(errno, Op::Write);
-  if (::close(fd) != 0 && error == 0) error = DosError(errno, Op::Write);
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = DosError(errno);
+  if (error == 0 && ::fsync(fd) != 0) error = FromErrno(errno, Op::Write);
+  if (::close(fd) != 0 && error == 0) error = FromErrno(errno, Op::Write);
+  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = FromErrno(errno);
   if (error != 0) ::unlink(temp.c_str());
   return error;
 }
 
+std::string DosErrorText(int16_t error) {
+  switch (error) {
+    case kDosOk: return "no error";
+    case kDosShortRead: return "the file ends too soon";
+    case kDosFileNotFound: return "file not found";
+    case kDosPathNotFound: return "path not found";
+    case kDosTooManyOpenFiles: return "too many open files";
+    case kDosAccessDenied: return "access denied";
+    case kDosDiskFull: return "disk full";
+    case kDosWriteProtected: return "disk is write-protected";
+    case kDosNotReady: return "drive not ready";
+    case kDosWriteFault: return "write fault";
+    case kDosReadFault: return "read fault";
+    case kDosFileExists: return "every file name is taken";
+    default: return "DOS error " + std::to_string(error);
+  }
+}
+
 void CloseAllFiles() {
   for (int h = kFirstFileHandle; h < kFileHandleCount; ++h) FileClose(static_cast<int16_t>(h));
+}
+
+int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated) {
+  text.clear();
+  truncated = false;
+  int16_t handle = 0, error = 0;
+  FileOpen(fileName, 0, 0, handle, error);
+  if (error) return error;
+  // One byte more than the limit tells a file of exactly that length from a longer one.
+  text.resize(static_cast<size_t>(limit) + 1);
+  int32_t got = 0;
+  FileRead(handle, text.data(), limit + 1, got, error);
+  FileClose(handle);
+  if (error != kDosOk && error != kDosShortRead) {
+    text.clear();
+    return error;
+  }
+  truncated = got > limit;
+  text.resize(static_cast<size_t>(std::min(got, limit)));
+  return 0;
 }
 
 }  // namespace dev

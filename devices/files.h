@@ -6,9 +6,9 @@
 // created file takes the spelling the program gives. At most 79 characters
 // of a name are used, and a zero byte ends it.
 //
-// Error codes: 0 success, -1 short read, 8 short write (disk full),
-// DOS codes otherwise (2 not found, 3 path not found, 4 too many open files,
-// 5 access denied, 6 invalid handle, 19 + n device errors).
+// Error codes (DosError): 0 success, -1 short read, 8 short write (disk
+// full), DOS codes otherwise. The services hand them out as int16_t, as the
+// programs hold them; compare them with the names below.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,31 @@
 #include <vector>
 
 namespace dev {
+
+enum DosError : int16_t {
+  kDosOk = 0,
+  kDosShortRead = -1,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosDiskFull = 8,  // a short write; DOS's "not enough memory" code
+  kDosBadBuffer = 9,
+  kDosInvalidAccess = 12,
+  kDosWriteProtected = 19,
+  kDosNotReady = 21,
+  kDosSeekError = 25,
+  kDosWriteFault = 29,
+  kDosReadFault = 30,
+  kDosGeneralFailure = 31,
+  kDosSharingViolation = 32,
+  kDosLockViolation = 33,
+  kDosFileExists = 80,
+};
+
+// The operator's words for an error code: "path not found", "disk full" ...
+std::string DosErrorText(int16_t error);
 
 int16_t FileExists(const std::string& name);  // -1 when it can be opened for reading
 // access: 0 read, 1 write, 2 read/write. sharing is accepted and ignored.
@@ -48,10 +73,20 @@ int64_t HandleLength(int16_t handle);
 // Whole-file helpers over the same services, for the system's readers:
 // false when the file cannot be opened (missing files are never an error).
 bool ReadWholeFile(const std::string& dosName, std::string& contents);
+// When the file was last written, in nanoseconds of the host clock; -1
+// when it cannot be found.
+int64_t FileModifiedTime(const std::string& dosName);
 bool DeleteFile(const std::string& dosName);
+// At most maxBytes from the start of a file, for the small configuration
+// files whose format holds no more; true when it could be read.
+bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& contents);
 // Writes beside the target and renames over it, so the old file stays whole
 // if anything fails. Returns 0 or an error code as above.
 int16_t ReplaceFile(const std::string& dosName, const std::string& contents);
+
+// At most limit bytes of the file; truncated is set when it holds more.
+// 0, or the DOS error code of opening or reading it.
+int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated);
 
 // Closes every handle still open (end of program, tests).
 void CloseAllFiles();

@@ -1,6 +1,5 @@
 #include "devices/input.h"
 
-#include <cctype>
 
 #include "devices/backend.h"
 #include "devices/clock.h"
@@ -48,18 +47,6 @@ std::string ExtendedKey(int scanCode) {
   std::string k(1, '\0');
   k += static_cast<char>(scanCode);
   return k;
-}
-
-int AltLetterScanCode(char letter) {
-  static const char* const kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  static const int kFirst[] = {16, 30, 44};
-  char c = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  for (int r = 0; r < 3; ++r)
-    for (int i = 0; kRows[r][i]; ++i)
-      if (kRows[r][i] == c) return kFirst[r] + i;
-  if (c >= '1' && c <= '9') return 120 + (c - '1');
-  if (c == '0') return 129;
-  return 0;
 }
 
 }  // namespace dev

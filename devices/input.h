@@ -8,6 +8,41 @@
 
 namespace dev {
 
+// PC scan codes of the keys the programs use; F1-F10 are kScanF1 + 0..9.
+enum ScanCode : int {
+  kScanShiftTab = 15,
+  kScanF1 = 59,
+  kScanF3 = 61,
+  kScanF4 = 62,
+  kScanF10 = 68,
+  kScanHome = 71,
+  kScanUp = 72,
+  kScanPgUp = 73,
+  kScanLeft = 75,
+  kScanRight = 77,
+  kScanEnd = 79,
+  kScanDown = 80,
+  kScanPgDn = 81,
+  kScanIns = 82,
+  kScanDel = 83,
+  kScanF11 = 133,
+  kScanF12 = 134,
+};
+
+// Scan code of Alt with a letter or digit (Alt+Q = 16, Alt+Z = 44, Alt+1 =
+// 120); 0 when it has none.
+constexpr int AltLetterScanCode(char letter) {
+  const char c = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  constexpr const char* kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  constexpr int kFirst[] = {16, 30, 44};
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; kRows[r][i]; ++i)
+      if (kRows[r][i] == c) return kFirst[r] + i;
+  if (c >= '1' && c <= '9') return 120 + (c - '1');
+  if (c == '0') return 129;
+  return 0;
+}
+
 // Non-blocking, like the programs' key poll; takes no time.
 std::string InKey();
 bool KeyWaiting();
@@ -22,8 +57,7 @@ void Idle(int ms = 10);
 // passes (negative: no limit). True when something is waiting.
 bool WaitForInput(int timeoutMs = -1);
 
-// Scan codes for building keys.
+// The key text of an extended key: a zero character, then the scan code.
 std::string ExtendedKey(int scanCode);
-int AltLetterScanCode(char letter);  // 0 when the letter has none
 
 }  // namespace dev

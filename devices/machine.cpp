@@ -27,8 +27,7 @@ Adapter AdapterFromEnv() {
 }
 
 int64_t ClockStart() {
-  int64_t civil = 0;
-  if (const char* c = std::getenv("WT_CLOCK"); c && ParseClock(c, civil)) return civil;
+  if (DateTime t; ParseClock(std::getenv("WT_CLOCK"), t)) return CivilSeconds(t);
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -77,6 +76,9 @@ void ResetMachine(const std::string& script) {
 void StopMachine() {
   if (!g_machine) return;
   CloseAllFiles();
+  // The backend ends while the machine it serves is still there (a headless
+  // child writes back the rest of its script).
+  g_machine->backend.reset();
   g_machine.reset();
 }
 
@@ -102,7 +104,13 @@ void StartMachine(const std::string& program) {
     }
   } else if (want == "headless") {
     const char* script = std::getenv("WT_SCRIPT");
-    g_machine->backend = MakeHeadlessBackend(script ? script : "");
+    // Set for a child program: where it hands back the rest of the script,
+    // also when it ends by returning from main.
+    const char* left = std::getenv("WT_SCRIPT_LEFT");
+    g_machine->backend = MakeHeadlessBackend(script ? script : "", left ? left : "");
+    if (left && *left) std::atexit([] {
+      if (g_machine) g_machine->backend.reset();
+    });
   } else {
     std::fprintf(stderr, "%s: WT_DISPLAY must be sdl or headless, not \"%s\"\n", program.c_str(),
                  want.c_str());

@@ -45,6 +45,7 @@ struct MouseState {
   int buttons = 0;        // bit 0 left, bit 1 right, bit 2 middle
   int latchedEvents = 0, latchedX = 0, latchedY = 0, latchedButtons = 0;
   int mickeysX = 0, mickeysY = 0;  // motion since the last MouseMotion
+  int travelX = 0, travelY = 0;    // pixels of travel short of a whole mickey
   int xMin = 0, xMax = 639, yMin = 0, yMax = 479;
 };
 

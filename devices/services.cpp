@@ -71,7 +71,7 @@ int16_t MouseInit() {
   ms.latchedEvents = ms.latchedX = ms.latchedY = ms.latchedButtons = 0;
   ms.present = M().backend && M().backend->HasPointer();
   ms.shown = false;
-  ms.mickeysX = ms.mickeysY = 0;
+  ms.mickeysX = ms.mickeysY = ms.travelX = ms.travelY = 0;
   return ms.present ? 1 : 0;
 }
 

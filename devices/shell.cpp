@@ -13,7 +13,9 @@
 #include <sstream>
 #include <vector>
 
+#include "devices/backend.h"
 #include "devices/files.h"
+#include "devices/machine.h"
 #include "devices/printer.h"
 #include "devices/video.h"
 
@@ -73,6 +75,50 @@ int MemoryReport() {
   return PrintText(lines) ? 0 : 1;
 }
 
+// A headless run hands the rest of its script to the child, which may open
+// a screen of its own and read keys (selectp), and takes back what the
+// child did not use. A child that never started a machine (gdump) leaves
+// the hand-back file empty and the parent's script as it was.
+struct ScriptHandOff {
+  std::string script, left;  // temporary files; empty when not headless
+};
+
+ScriptHandOff HandScriptOver(std::vector<std::string>& env) {
+  ScriptHandOff h;
+  Backend* b = M().backend.get();
+  if (!b || !b->Headless()) return h;
+  char script[] = "/tmp/wtscript-XXXXXX", left[] = "/tmp/wtleft-XXXXXX";
+  int fs = ::mkstemp(script);
+  if (fs < 0) return h;
+  int fl = ::mkstemp(left);
+  if (fl < 0) {
+    ::close(fs);
+    ::unlink(script);
+    return h;
+  }
+  std::string rest = b->RemainingScript();
+  bool ok = ::write(fs, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size());
+  ::close(fs);
+  ::close(fl);
+  h = {script, left};
+  if (!ok) return h;
+  std::erase_if(env, [](const std::string& e) {
+    return e.rfind("WT_SCRIPT=", 0) == 0 || e.rfind("WT_SCRIPT_LEFT=", 0) == 0;
+  });
+  env.push_back("WT_SCRIPT=" + h.script);
+  env.push_back("WT_SCRIPT_LEFT=" + h.left);
+  return h;
+}
+
+void TakeScriptBack(const ScriptHandOff& h) {
+  if (h.script.empty()) return;
+  std::ifstream in(h.left, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  if (!text.empty()) M().backend->ReplaceRemainingScript(text);
+  ::unlink(h.script.c_str());
+  ::unlink(h.left.c_str());
+}
+
 int Spawn(const std::vector<std::string>& words) {
   std::string path = FindProgram(words[0]);
   if (path.empty()) return 127;
@@ -85,6 +131,7 @@ int Spawn(const std::vector<std::string>& words) {
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("WT_SCREEN=", 0) != 0) env.emplace_back(*e);
   env.push_back(std::string("WT_SCREEN=") + screen);
+  ScriptHandOff handOff = HandScriptOver(env);
   std::vector<char*> argv, envp;
   std::vector<std::string> args = words;
   args[0] = path;
@@ -103,6 +150,7 @@ int Spawn(const std::vector<std::string>& words) {
     status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
   }
   ::unlink(screen);
+  TakeScriptBack(handOff);
   return status;
 }
 

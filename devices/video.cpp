@@ -7,6 +7,7 @@
 #include "devices/graphics.h"
 #include "devices/machine.h"
 #include "devices/png.h"
+#include "devices/screenfile.h"
 
 namespace dev {
 namespace {
@@ -173,8 +174,6 @@ bool WriteScreenText(const std::string& path) {
   return std::fclose(f) == 0;
 }
 
-// "WTSCREEN1\n", then little-endian 16-bit width, height and mode, the 16
-// palette entries as red, green, blue bytes, and one attribute per pixel.
 bool WriteScreenFile(const std::string& path) {
   const Machine& m = M();
   std::vector<uint8_t> pixels;
@@ -185,20 +184,9 @@ bool WriteScreenFile(const std::string& path) {
   }
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  std::string head = "WTSCREEN1\n";
-  auto put16 = [&head](int v) {
-    head += static_cast<char>(v & 255);
-    head += static_cast<char>((v >> 8) & 255);
-  };
-  put16(m.width);
-  put16(m.height);
-  put16(m.mode);
-  for (int i = 0; i < 16; ++i) {
-    uint32_t rgb = AttributeRgb(i);
-    head += static_cast<char>(rgb >> 16);
-    head += static_cast<char>((rgb >> 8) & 255);
-    head += static_cast<char>(rgb & 255);
-  }
+  ScreenFileHeader header{m.width, m.height, m.mode, {}};
+  for (int i = 0; i < 16; ++i) header.palette[i] = AttributeRgb(i);
+  const std::string head = EncodeScreenFileHeader(header);
   bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size() &&
             std::fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
   return std::fclose(f) == 0 && ok;

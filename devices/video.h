@@ -46,7 +46,8 @@ RgbImage RenderScreen();
 bool WriteScreenPng(const std::string& path);
 bool WriteScreenText(const std::string& path);
 
-// The screen handed to a child program (WT_SCREEN): see screenfile.h.
+// The screen handed to a child program (WT_SCREEN), in the form of
+// devices/screenfile.h.
 bool WriteScreenFile(const std::string& path);
 
 }  // namespace dev

@@ -27,6 +27,26 @@ int FloorDiv(int a, int b) {
   return q;
 }
 
+// The window's height follows its width and the screen, so a wide chart
+// is tall and its formula may put an edge past the pole. Such a window is
+// moved back inside 85N..85S, its size kept; one taller than that band is
+// centred on the equator.
+void KeepInsideThePoles(ChartState& chart) {
+  constexpr int kLimitMin = 85 * 60;
+  const int height = chart.northMin - chart.southMin;
+  int north = chart.northMin;
+  if (height > 2 * kLimitMin)
+    north = num::RoundEven(height / 2.0);
+  else if (chart.northMin > kLimitMin)
+    north = kLimitMin;
+  else if (chart.southMin < -kLimitMin)
+    north = -kLimitMin + height;
+  if (north == chart.northMin) return;
+  chart.northMin = static_cast<int16_t>(north);
+  chart.southMin = static_cast<int16_t>(north - height);
+  chart.northDeg = north / 60.0f;
+}
+
 }  // namespace
 
 void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, float lon1,
@@ -63,10 +83,11 @@ void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, f
   chart.widthDeg = widthDeg;
   chart.northDeg = north;
   chart.westDeg = west;
-  chart.westMin = Minutes(west * 60.0f);
-  chart.eastMin = Minutes(chart.westMin + widthDeg * 60.0f);
-  chart.northMin = Minutes(north * 60.0f);
+  chart.westMin = Minutes(west * kMinutesPerDegree);
+  chart.eastMin = Minutes(chart.westMin + widthDeg * kMinutesPerDegree);
+  chart.northMin = Minutes(north * kMinutesPerDegree);
   chart.southMin = Minutes(chart.northMin - widthDeg * hm);
+  if (widthDeg != 360) KeepInsideThePoles(chart);
 
   chart.crossesDateline = 0;
   if (chart.eastMin > 10800) chart.crossesDateline = -1;
@@ -78,6 +99,7 @@ void SetChartRegion(ChartState& chart, const ScreenLayout& layout, float lat1, f
     }
   }
   if (widthDeg == 360) {
+    chart.northDeg = 85;
     chart.northMin = 5100;
     chart.southMin = -5100;
     chart.westMin = 0;
@@ -128,7 +150,7 @@ void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode
   }
 
   map.gridStepDeg = chart.widthDeg <= 75 ? 5 : chart.widthDeg <= 150 ? 10 : 20;
-  const int s = map.gridStepDeg * 60;
+  const int s = map.gridStepDeg * kMinutesPerDegree;
 
   int font = 1, cw = 8;
   if (mode == 99) {
@@ -144,8 +166,8 @@ void DrawChartFrame(MapBackground& map, const ScreenLayout& layout, int16_t mode
 
   // Parallels, labelled left of the chart.
   const int latX = layout.chartLeft - 4 * cw;
-  int first = num::Floor((chart.southDeg * 60.0 - s / 2.0) / s) * s;
-  int last = num::Floor((chart.northDeg * 60.0 + s / 2.0) / s) * s;
+  int first = num::Floor((ToMinutes(chart.southDeg) - s / 2.0) / s) * s;
+  int last = num::Floor((ToMinutes(chart.northDeg) + s / 2.0) / s) * s;
   if (last > 4800) last = 4800;
   if (first < -4800) first = -4800;
   for (int lat = first; lat <= last; lat += s) {
@@ -187,7 +209,8 @@ void DrawGridDots(const MapBackground& map) {
   const int lonFirst = bound(num::Floor(chart.westDeg / step) * step - step);
   const int lonLast = bound(num::Floor(chart.eastDeg) + step);
   for (int lat = latFirst; lat <= latLast; lat += d)
-    for (int lon = lonFirst; lon <= lonLast; lon += d) gfx::Pset(lon * 60.0, lat * 60.0, 10);
+    for (int lon = lonFirst; lon <= lonLast; lon += d)
+      gfx::Pset(lon * kMinutesPerDegree, lat * kMinutesPerDegree, 10);
 }
 
 void LatLonToPlot(const ChartState& chart, float lat, float lon, float& x, float& y) {

@@ -63,5 +63,12 @@ std::string LongitudeLabel(int lonMin);
 // round it) in colour 1; Esc between segments ends the drawing. Without a
 // bank the program ends with a message.
 void DrawCoastlines(MapBackground& map);
-// The coastline pass itself, for a bank already found; false when Esc ended it.
-bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths);
+// The coastline pass itself, for a bank already found, selecting the
+// segments within marginMin minutes round the window; false when Esc ended it.
+constexpr int kCoastMarginMin = 150;
+bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths,
+                   int marginMin = kCoastMarginMin);
+// The small sample chart of the colour program: always the standard bank,
+// only the segments that reach into the window; no bank ends the program
+// as DrawCoastlines does.
+void DrawPreviewCoastlines(MapBackground& map);

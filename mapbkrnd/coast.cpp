@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kMargin = 150;  // minutes round the window
 constexpr int kShift = 21600;
 
 [[noreturn]] void NoBank() {
@@ -29,7 +28,7 @@ constexpr int kShift = 21600;
 
 }  // namespace
 
-bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths) {
+bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths, int marginMin) {
   const ChartState& c = map.chart;
   map.coastIndex.resize(2);
   map.coastPoints.resize(2);
@@ -37,8 +36,8 @@ bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths) {
   int16_t handle = 0, error = 0;
   dev::FileOpen(paths.points, 0, 0, handle, error);
   const bool shift = c.crossesDateline != 0;
-  const int north = c.northMin + kMargin, south = c.southMin - kMargin;
-  const int west = c.westMin - kMargin, east = c.eastMin + kMargin;
+  const int north = c.northMin + marginMin, south = c.southMin - marginMin;
+  const int west = c.westMin - marginMin, east = c.eastMin + marginMin;
   const size_t n = map.coastIndex.size() - 1;
   bool finished = true;
   for (size_t i = 1; i < n; ++i) {
@@ -75,4 +74,10 @@ void DrawCoastlines(MapBackground& map) {
   CoastBankPaths paths;
   if (!FindCoastBank(map.chart.widthDeg, paths)) NoBank();
   DrawCoastBank(map, paths);
+}
+
+void DrawPreviewCoastlines(MapBackground& map) {
+  CoastBankPaths paths;
+  if (!FindStandardCoastBank(paths)) NoBank();
+  DrawCoastBank(map, paths, 0);
 }

@@ -11,14 +11,7 @@
 #include <string>
 #include <vector>
 
-struct CoastIndexRecord {  // 12 bytes on disk
-  int32_t firstPoint = 0;  // 1-based; the last record only terminates
-  int16_t maxLat = 0, maxLon = 0, minLat = 0, minLon = 0;
-};
-
-struct CoastPoint {  // 4 bytes on disk
-  int16_t lat = 0, lon = 0;
-};
+#include "mapbkrnd/coastformat.h"
 
 struct CoastBankPaths {
   std::string index, points;
@@ -29,6 +22,8 @@ struct CoastBankPaths {
 // then "\map\" (there the point file must be at least 200,000 bytes).
 // False when none is found.
 bool FindCoastBank(float widthDeg, CoastBankPaths& paths);
+// The standard bank only, in the same three places.
+bool FindStandardCoastBank(CoastBankPaths& paths);
 
 // Records 1..n in elements 1..n (element 0 unused). A missing index reads
 // as empty; a trailing partial record is read as far as it goes.

@@ -13,14 +13,20 @@ constexpr uint16_t kPatterns[4] = {0xFFFF, 0xCCCC, 0xF0F0, 0xFF00};
 
 constexpr int kMostSteps = 100000;  // a wild step cannot make the walk endless
 
-void EndCircle(float lat, float lon, float radius, int colour) {
+}  // namespace
+
+float PixelWidth(int pixels) { return static_cast<float>(gfx::WindowX(pixels) - gfx::WindowX(0)); }
+
+void CircleOrPoint(double x, double y, double radius, int colour) {
   if (radius > 0)
-    gfx::Circle(lon * 60.0, lat * 60.0, radius, colour);
+    gfx::Circle(x, y, radius, colour);
   else
-    gfx::Pset(lon * 60.0, lat * 60.0, colour);
+    gfx::Pset(x, y, colour);
 }
 
-}  // namespace
+void CircleOrPointAt(float lat, float lon, double radius, int colour) {
+  CircleOrPoint(ToMinutes(lon), ToMinutes(lat), radius, colour);
+}
 
 void RhumbStep(float lat0, float lon0, float step, float distance, float course,
                float crossesDateline, float& lat, float& lon) {
@@ -50,30 +56,36 @@ void RhumbStep(float lat0, float lon0, float step, float distance, float course,
 
 void DrawTrackLeg(float lat1, float lon1, float lat2, float lon2, float radius, int colour,
                   int style, float crossesDateline) {
-  const double x1 = lon1 * 60.0, y1 = lat1 * 60.0, x2 = lon2 * 60.0, y2 = lat2 * 60.0;
+  const double x1 = ToMinutes(lon1), y1 = ToMinutes(lat1);
+  const double x2 = ToMinutes(lon2), y2 = ToMinutes(lat2);
   if (style >= 1 && style <= 4) {
     gfx::Line(x1, y1, x2, y2, colour, kPatterns[style - 1]);
   } else if (style >= 5 && style <= 9) {
     const int pixels = style == 9 ? 2 : 1;
-    const float d = static_cast<float>(gfx::WindowX(pixels) - gfx::WindowX(0));
+    const float d = PixelWidth(pixels);
     const float theta = RhumbCourseDistance(lat1, lon1, lat2, lon2).courseDeg;
     float a1Lat, a1Lon, a2Lat, a2Lon;
     RhumbStep(lat1, lon1, d, d, theta + 90, crossesDateline, a1Lat, a1Lon);
     RhumbStep(lat2, lon2, d, d, theta + 90, crossesDateline, a2Lat, a2Lon);
     if (style < 9) {
       const uint16_t pattern = kPatterns[style - 5];
-      gfx::Line(a1Lon * 60.0, a1Lat * 60.0, a2Lon * 60.0, a2Lat * 60.0, colour, pattern);
+      gfx::Line(ToMinutes(a1Lon), ToMinutes(a1Lat), ToMinutes(a2Lon), ToMinutes(a2Lat), colour,
+                pattern);
       gfx::Line(x1, y1, x2, y2, colour, pattern);
     } else {
       float b1Lat, b1Lon, b2Lat, b2Lon;
       RhumbStep(lat1, lon1, d, d, theta - 90, crossesDateline, b1Lat, b1Lon);
       RhumbStep(lat2, lon2, d, d, theta - 90, crossesDateline, b2Lat, b2Lon);
-      gfx::Line(a1Lon * 60.0, a1Lat * 60.0, a2Lon * 60.0, a2Lat * 60.0, colour);
-      gfx::Line(b1Lon * 60.0, b1Lat * 60.0, b2Lon * 60.0, b2Lat * 60.0, colour);
-      gfx::Line(a1Lon * 60.0, a1Lat * 60.0, b1Lon * 60.0, b1Lat * 60.0, colour);
-      gfx::Line(b2Lon * 60.0, b2Lat * 60.0, a2Lon * 60.0, a2Lat * 60.0, colour);
+      const double a1x = ToMinutes(a1Lon), a1y = ToMinutes(a1Lat);
+      const double a2x = ToMinutes(a2Lon), a2y = ToMinutes(a2Lat);
+      const double b1x = ToMinutes(b1Lon), b1y = ToMinutes(b1Lat);
+      const double b2x = ToMinutes(b2Lon), b2y = ToMinutes(b2Lat);
+      gfx::Line(a1x, a1y, a2x, a2y, colour);
+      gfx::Line(b1x, b1y, b2x, b2y, colour);
+      gfx::Line(a1x, a1y, b1x, b1y, colour);
+      gfx::Line(b2x, b2y, a2x, a2y, colour);
     }
   }
-  EndCircle(lat1, lon1, radius, colour);
-  EndCircle(lat2, lon2, radius, colour);
+  CircleOrPointAt(lat1, lon1, radius, colour);
+  CircleOrPointAt(lat2, lon2, radius, colour);
 }

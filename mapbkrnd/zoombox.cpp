@@ -8,6 +8,7 @@
 #include "devices/input.h"
 #include "devices/numeric.h"
 #include "devices/services.h"
+#include "navmath/navmath.h"
 #include "ui/keys.h"
 #include "ui/ptext.h"
 
@@ -18,7 +19,7 @@ constexpr float kA = kZoomAspect;
 // A window bound in minutes: the degree field, unless it has drifted away
 // from what the window shows.
 float Bound(float degrees, int16_t windowMin) {
-  const float minutes = degrees * 60.0f;
+  const float minutes = degrees * kMinutesPerDegree;
   if (!std::isfinite(minutes) || std::fabs(minutes - windowMin) > 1.0f) return windowMin;
   return minutes;
 }
@@ -349,13 +350,12 @@ void DrawZoomHelp(const ScreenLayout& layout) {
   DrawText(" [ARROW KEYS] ", 40, sb - 17, 13, 3, 0, 7, 0);
   DrawText("     MOVE ", 40, sb - 8, 13, 3, 0, 7, 0);
   gfx::Box(40, sb - 27, 145, sb - 6, 13);
-  // Everything inside but the text goes black, holes of letters included.
-  for (int y = sb - 26; y <= sb - 7; ++y)
-    for (int x = 41; x <= 144; ++x)
-      if (gfx::Point(x, y) != 13) gfx::Pset(x, y, 0);
+  // The inside goes black up to the text; the holes of its letters keep
+  // the bar's colour.
+  gfx::Paint(41, sb - 26, 0, 13);
   static const char* const kCaptions[] = {"&INCREASE", "&DECREASE", "&OK", "E&XIT"};
   for (int i = 0; i < 4; ++i)
-    DrawButton(kCaptions[i], 170 + 80 * i, sb - 22, 70, 12, 8, 0, 7, 5, -1, 0);
+    DrawButton(kCaptions[i], 170 + 80 * i, sb - 22, 70, 12, kChartButton);
 }
 
 void SelectZoomBox(ChartState& chart, const ScreenLayout& layout, SavedRect& saved, float& north,

@@ -31,20 +31,6 @@ CourseDistance Finish(double course, double distance) {
   return r;
 }
 
-// BASIC's VAL of a 2-character field: leading blanks skipped, a sign,
-// then digits; anything else (or nothing) is 0.
-int FieldValue(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return 0;
-  std::string_view f = text.substr(pos, 2);
-  size_t i = 0;
-  while (i < f.size() && f[i] == ' ') ++i;
-  int sign = 1;
-  if (i < f.size() && (f[i] == '-' || f[i] == '+')) sign = f[i++] == '-' ? -1 : 1;
-  int v = 0;
-  while (i < f.size() && f[i] >= '0' && f[i] <= '9') v = v * 10 + (f[i++] - '0');
-  return sign * v;
-}
-
 // Month 13 is January of the next year, 0 December of the last.
 int MonthLength(const std::array<int16_t, 12>& monthDays, int month) {
   return monthDays[static_cast<size_t>(((month - 1) % 12 + 12) % 12)];
@@ -71,6 +57,24 @@ std::string DegreesMinutes(long long tenths, size_t width) {
 }
 
 }  // namespace
+
+// BASIC's VAL of a 2-character field.
+int DtgField(std::string_view dtg, size_t at) {
+  if (at >= dtg.size()) return 0;
+  std::string_view f = dtg.substr(at, 2);
+  size_t i = 0;
+  while (i < f.size() && f[i] == ' ') ++i;
+  int sign = 1;
+  if (i < f.size() && (f[i] == '-' || f[i] == '+')) sign = f[i++] == '-' ? -1 : 1;
+  int v = 0;
+  while (i < f.size() && f[i] >= '0' && f[i] <= '9') v = v * 10 + (f[i++] - '0');
+  return sign * v;
+}
+
+std::string TwoDigits(int v) {
+  const int d = ((v % 100) + 100) % 100;
+  return {static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10)};
+}
 
 float RadiansToNm(float radians) {
   return static_cast<float>(static_cast<double>(radians) * kEarthRadiusM * kMetresToNm);
@@ -187,10 +191,10 @@ LatLon GreatCirclePoint(float lat1, float lon1, float lat2, float lon2, float di
 
 float HoursBetween(std::string_view firstDtg, std::string_view secondDtg,
                    const std::array<int16_t, 12>& monthDays) {
-  int month1 = FieldValue(firstDtg, 0), day1 = FieldValue(firstDtg, 2);
-  int hour1 = FieldValue(firstDtg, 4), minute1 = FieldValue(firstDtg, 6);
-  int month2 = FieldValue(secondDtg, 0), day2 = FieldValue(secondDtg, 2);
-  int hour2 = FieldValue(secondDtg, 4), minute2 = FieldValue(secondDtg, 6);
+  int month1 = DtgField(firstDtg, 0), day1 = DtgField(firstDtg, 2);
+  int hour1 = DtgField(firstDtg, 4), minute1 = DtgField(firstDtg, 6);
+  int month2 = DtgField(secondDtg, 0), day2 = DtgField(secondDtg, 2);
+  int hour2 = DtgField(secondDtg, 4), minute2 = DtgField(secondDtg, 6);
 
   if (minute2 < minute1) {
     minute2 += 60;

@@ -25,6 +25,11 @@ inline constexpr float kEarthRadiusM = 6.373486E+06f;
 inline constexpr float kMetresToNm = 5.399568E-04f;
 inline constexpr float kMetresPerNm = 1852.0f;
 
+// Chart coordinates and the coastline banks are minutes of arc. Degrees in
+// single precision become minutes in double, so that no rounding is lost.
+inline constexpr int kMinutesPerDegree = 60;
+inline double ToMinutes(float degrees) { return degrees * 60.0; }
+
 // Result of the two leg solvers. Course clockwise from true north.
 struct CourseDistance {
   float courseRad = 0;
@@ -56,6 +61,13 @@ CourseDistance GreatCircleCourseDistance(float lat1, float lon1, float lat2, flo
 // chart's flag) negative longitudes come back with 360 added.
 LatLon GreatCirclePoint(float lat1, float lon1, float lat2, float lon2, float distanceNm,
                         bool crossesDateline);
+
+// The two characters of a date-time group ("MMDDHHmm", "MMDDHH", "DDHH")
+// from position at, as a number the way the system reads a numeric field:
+// leading blanks, a sign, then digits; anything else, or nothing, gives 0.
+int DtgField(std::string_view dtg, size_t at);
+// v as two digits ("07"), taken modulo 100 and never negative.
+std::string TwoDigits(int v);
 
 // Hours (minutes as fractions) from the first "MMDDHHmm" to the second. No
 // year: a second DTG in an earlier month lies in the next year. Short or

@@ -1,6 +1,7 @@
 #include "ui/keys.h"
 
 #include "devices/input.h"
+#include "devices/services.h"
 
 int KeyCode(const std::string& key) {
   if (key.empty()) return kKeyNone;
@@ -11,7 +12,24 @@ int KeyCode(const std::string& key) {
 
 int ReadKeyCode() { return KeyCode(dev::InKey()); }
 
-int AltCode(char letter) { return -dev::AltLetterScanCode(letter); }
+std::string WaitForKey() {
+  for (;;) {
+    std::string k = dev::InKey();
+    if (!k.empty()) return k;
+    dev::Idle(50);
+  }
+}
+
+std::string WaitForKeyOrPress() {
+  for (;;) {
+    std::string key = dev::InKey();
+    if (!key.empty()) return key;
+    int16_t buttons = 0, x = 0, y = 0, events = 0;
+    dev::MousePoll(buttons, x, y, events);
+    if (events != 0) return {};
+    dev::WaitForInput(1000);
+  }
+}
 
 char AcceleratorLetter(const std::string& caption) {
   size_t amp = caption.find('&');

@@ -12,25 +12,27 @@
 #include <span>
 #include <string>
 
+#include "devices/input.h"
+
 constexpr int kKeyNone = 0;
 constexpr int kKeyBackspace = 8;
 constexpr int kKeyTab = 9;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEsc = 27;
-constexpr int kKeyF1 = -59;
-constexpr int kKeyF3 = -61;
-constexpr int kKeyF4 = -62;
-constexpr int kKeyF10 = -68;
-constexpr int kKeyHome = -71;
-constexpr int kKeyUp = -72;
-constexpr int kKeyPgUp = -73;
-constexpr int kKeyLeft = -75;
-constexpr int kKeyRight = -77;
-constexpr int kKeyEnd = -79;
-constexpr int kKeyDown = -80;
-constexpr int kKeyPgDn = -81;
-constexpr int kKeyIns = -82;
-constexpr int kKeyDel = -83;
+constexpr int kKeyF1 = -dev::kScanF1;
+constexpr int kKeyF3 = -dev::kScanF3;
+constexpr int kKeyF4 = -dev::kScanF4;
+constexpr int kKeyF10 = -dev::kScanF10;
+constexpr int kKeyHome = -dev::kScanHome;
+constexpr int kKeyUp = -dev::kScanUp;
+constexpr int kKeyPgUp = -dev::kScanPgUp;
+constexpr int kKeyLeft = -dev::kScanLeft;
+constexpr int kKeyRight = -dev::kScanRight;
+constexpr int kKeyEnd = -dev::kScanEnd;
+constexpr int kKeyDown = -dev::kScanDown;
+constexpr int kKeyPgDn = -dev::kScanPgDn;
+constexpr int kKeyIns = -dev::kScanIns;
+constexpr int kKeyDel = -dev::kScanDel;
 
 // Code of a key text as dev::InKey() gives it; kKeyNone for "" (and for a lone
 // zero character). Only a-z are upper-cased; a scan code is taken as it is.
@@ -39,9 +41,26 @@ int KeyCode(const std::string& key);
 // Polls the keyboard once: the code of the waiting key, or kKeyNone.
 int ReadKeyCode();
 
+// Waits for a key and returns it as dev::InKey() gives it; the mouse is
+// not consulted.
+std::string WaitForKey();
+
+// Waits until a key is pressed or a mouse button goes down, and takes it:
+// the key as dev::InKey() gives it, "" for a press.
+std::string WaitForKeyOrPress();
+
 // Code of Alt+letter (-44 for 'Z', either case); kKeyNone when the letter has
-// no Alt key.
-int AltCode(char letter);
+// no Alt key. A constant, so a switch can name its cases.
+constexpr int AltCode(char letter) { return -dev::AltLetterScanCode(letter); }
+constexpr int kAltA = AltCode('A'), kAltB = AltCode('B'), kAltC = AltCode('C'),
+              kAltD = AltCode('D'), kAltE = AltCode('E'), kAltF = AltCode('F'),
+              kAltG = AltCode('G'), kAltH = AltCode('H'), kAltI = AltCode('I'),
+              kAltJ = AltCode('J'), kAltK = AltCode('K'), kAltL = AltCode('L'),
+              kAltM = AltCode('M'), kAltN = AltCode('N'), kAltO = AltCode('O'),
+              kAltP = AltCode('P'), kAltQ = AltCode('Q'), kAltR = AltCode('R'),
+              kAltS = AltCode('S'), kAltT = AltCode('T'), kAltU = AltCode('U'),
+              kAltV = AltCode('V'), kAltW = AltCode('W'), kAltX = AltCode('X'),
+              kAltY = AltCode('Y'), kAltZ = AltCode('Z');
 
 // The letter after the first "&" of a caption, upper-cased; 0 when there is
 // no "&" or nothing follows it.

@@ -75,6 +75,12 @@ void DrawButton(const ButtonLook& look, const std::string& label, int x, int y, 
     DrawText(label.substr(0, i) + " " + after, xt, yt, captionColour, font, 0, 8, 0);
 }
 
+void DrawButton(const std::string& label, int x, int y, int width, int height,
+                const ButtonStyle& style, int state, int pressed) {
+  DrawButton(label, x, y, width, height, style.face, state, style.light, style.dark, style.accent,
+             pressed);
+}
+
 void DrawBevelFrame(int x1, int y1, int x2, int y2, int outline, int dark, int light) {
   gfx::StateGuard guard;
   gfx::ResetViewport();

@@ -34,5 +34,15 @@ struct ButtonLook {
 void DrawButton(const ButtonLook& look, const std::string& label, int x, int y, int width,
                 int height, int colour, int state, int light, int dark, int accent, int pressed);
 
+// The colours of a button, as DrawButton takes them.
+struct ButtonStyle {
+  int face = 8, light = 7, dark = 5, accent = -1;
+};
+// Every button of the chart screens: grey face, light and dark bevels, the
+// accelerator in the light colour. Greyed: state = kChartButton.dark.
+inline constexpr ButtonStyle kChartButton{8, 7, 5, -1};
+void DrawButton(const std::string& label, int x, int y, int width, int height,
+                const ButtonStyle& style, int state = 0, int pressed = 0);
+
 // The button bevel around (x1, y1)-(x2, y2), with a black inside.
 void DrawBevelFrame(int x1, int y1, int x2, int y2, int outline, int dark, int light);

@@ -86,6 +86,162 @@ std::string CountText(int n) {
   return t;
 }
 
+// Where the window stands and how it looks, worked out once per call.
+struct TagLayout {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  int width = 0;  // of the items' column
+  int rows = 1;   // visible items
+  int markColumn = 0;
+  int normal = 0, highlight = 0, inverted = 0;  // text attributes
+  bool single = false;
+};
+
+// The bar b and the first and last visible items f and l, all 1-based.
+struct TagView {
+  int bar = 1, first = 1, last = 1;
+};
+
+TagLayout LayOutTagWindow(const std::string& title, int rows, int count,
+                          const std::vector<std::string>& items, int foreground, int background,
+                          int highlightForeground, int highlightBackground,
+                          const std::string& position, int tagLimit) {
+  TagLayout l;
+  l.rows = rows;
+  l.single = tagLimit == 1;
+  size_t widest = title.size();
+  for (int k = 0; k < count; ++k) widest = std::max(widest, items[static_cast<size_t>(k)].size());
+  l.width = static_cast<int>(std::min<size_t>(widest, 4096));
+  if (position.find(':') != std::string::npos) {
+    l.top = num::RoundEven(num::ValText(position.substr(0, 2)));
+    l.left = num::RoundEven(num::ValText(position.size() >= 2 ? position.substr(position.size() - 2)
+                                                              : position));
+  } else {
+    const int* centre = kCentres[PositionCode(position)];
+    l.top = num::RoundEven(centre[0] - ((rows + 2) / 2.0 - 0.5));
+    l.left = num::RoundEven(centre[1] - (l.width / 2.0 - 0.5));
+  }
+  l.bottom = l.top + rows + 1;
+  l.right = l.left + l.width - 1;
+  l.markColumn = num::RoundEven(l.left + (l.right - l.left) / 2.0 - 1);
+  l.normal = dev::TextAttribute(foreground, background);
+  l.highlight = dev::TextAttribute(highlightForeground, highlightBackground);
+  l.inverted = dev::TextAttribute(background, foreground);
+  return l;
+}
+
+// The box, the centred title, the double line under it and, in multi
+// mode, the two help lines below the box.
+void DrawTagFrame(const TagLayout& l, const std::string& title, int foreground, int background,
+                  int& shadow) {
+  int opening = 0;
+  TextBox(l.top, l.left, l.bottom, l.right, 2, foreground, background, opening, shadow);
+  const int w = l.width;
+  std::string heading(static_cast<size_t>(w), ' ');
+  const int start = num::RoundEven(w / 2.0 - title.size() / 2.0 - 0.5);
+  for (size_t i = 0; i < title.size(); ++i) {
+    int64_t at = start + static_cast<int64_t>(i);
+    if (at >= 0 && at < w) heading[static_cast<size_t>(at)] = title[i];
+  }
+  PrintClipped(heading, l.top, l.left, l.highlight);
+  PrintClipped(std::string(static_cast<size_t>(w), kDoubleLine), l.top + 1, l.left, l.normal);
+  if (l.single) return;
+  for (auto [line, row] :
+       {std::pair<const char*, int>{"T - TAG   U - UNTAG   <ENTER> - DONE", l.bottom + 3},
+        {"(  RIGHT BUTTON   )    (LEFT BUTTON)", l.bottom + 4}}) {
+    const int length = static_cast<int>(std::string(line).size());
+    PrintClipped(line, row, 40 - (length - 1) / 2, l.normal);
+  }
+}
+
+// The visible items with their tag marks, the bar, and the scroll marks.
+void DrawTagItems(const TagLayout& l, TagView& v, int count, std::vector<std::string>& items,
+                  const std::vector<int16_t>& tags) {
+  const int w = l.width;
+  v.first = std::max(v.first, 1);
+  v.last = std::min(v.last, count);
+  for (int k = v.first; k <= v.last && l.top + 2 + (k - v.first) <= l.bottom; ++k) {
+    std::string& item = items[static_cast<size_t>(k - 1)];
+    if (item.size() >= 2) item[1] = tags[static_cast<size_t>(k - 1)] ? kTagMark : ' ';
+    std::string line = item;
+    // Blanks to the full width, so a short item covers a longer one scrolled away.
+    if (line.size() < static_cast<size_t>(w)) line.resize(static_cast<size_t>(w), ' ');
+    PrintClipped(line, l.top + 2 + (k - v.first), l.left, l.normal);
+  }
+  PrintClipped(items[static_cast<size_t>(v.bar - 1)],
+               l.bottom - std::min(std::max(v.last - v.bar, 0), l.rows - 1), l.left, l.inverted);
+  // A mark that is not due gives its place back to the double line, so a
+  // page move never leaves a stale arrow behind.
+  const std::string line3(3, kDoubleLine);
+  PrintClipped(v.first > 1 ? std::string{' ', kUpMark, ' '} : line3, l.top + 1, l.markColumn,
+               l.normal);
+  PrintClipped(count > v.last ? std::string{' ', kDownMark, ' '} : line3, l.bottom + 1,
+               l.markColumn, l.normal);
+}
+
+// The input step: waits (in dev::Idle) for a key, vertical mouse motion or a
+// button and returns its key code; the tag count on the title row is kept
+// up to date meanwhile. motion carries the mickeys not yet used.
+int ReadTagKey(const TagLayout& l, int taggedCount, int& motion) {
+  for (;;) {
+    int code = KeyCode(dev::InKey());
+    if (!l.single) PrintClipped(CountText(taggedCount), l.top, l.right - 3, l.highlight);
+    int16_t dx = 0, dy = 0;
+    dev::MouseMotion(dx, dy);
+    motion += dy;
+    if (motion < -2) {
+      code = kKeyUp;
+      motion = 0;
+    } else if (motion > 2) {
+      code = kKeyDown;
+      motion = 0;
+    }
+    int16_t buttons = 0, mx = 0, my = 0, events = 0;
+    dev::MousePoll(buttons, mx, my, events);
+    if (buttons == 1 && events == 2) code = kKeyEnter;
+    else if (buttons == 2 && events == 8) code = 'T';
+    if (code != kKeyNone) return code;
+    dev::Idle(10);
+  }
+}
+
+// Moves the bar and the visible page by a movement key; the scan code alone
+// decides, so the letters H P I Q G O move too.
+void MoveTagBar(TagView& v, int code, int count, int rows) {
+  int& b = v.bar;
+  int& f = v.first;
+  int& l = v.last;
+  switch (code < 0 ? -code : code) {
+    case -kKeyDown:
+      b = std::min(b + 1, count);
+      if (b > l) ++f, ++l;
+      break;
+    case -kKeyUp:
+      b = std::max(b - 1, 1);
+      if (b < f) --f, --l;
+      break;
+    case -kKeyPgUp:
+      b = std::max(b - rows, 1);
+      f -= rows;
+      l -= rows;
+      if (f < 1) f = 1, l = rows;
+      break;
+    case -kKeyPgDn:
+      b = std::min(b + rows, count);
+      f += rows;
+      l += rows;
+      if (l > count) l = count, f = count - rows + 1;
+      break;
+    case -kKeyHome:
+      b = 1, f = 1, l = rows;
+      break;
+    case -kKeyEnd:
+      b = count, l = count, f = count - rows + 1;
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void TagWindow(const std::string& title, int& visibleRows, int count, int& taggedCount,
@@ -98,116 +254,33 @@ void TagWindow(const std::string& title, int& visibleRows, int count, int& tagge
   if (count < 1) return;
   if (tags.size() < static_cast<size_t>(count)) tags.resize(static_cast<size_t>(count), 0);
   visibleRows = std::clamp(visibleRows, 1, count);
-  const int rows = visibleRows;
-  const bool single = tagLimit == 1;
-
-  size_t widest = title.size();
-  for (int k = 0; k < count; ++k) widest = std::max(widest, items[static_cast<size_t>(k)].size());
-  const int w = static_cast<int>(std::min<size_t>(widest, 4096));
-
-  int top = 0, left = 0;
-  if (position.find(':') != std::string::npos) {
-    top = num::RoundEven(num::ValText(position.substr(0, 2)));
-    left = num::RoundEven(num::ValText(position.size() >= 2 ? position.substr(position.size() - 2)
-                                                            : position));
-  } else {
-    const int* centre = kCentres[PositionCode(position)];
-    top = num::RoundEven(centre[0] - ((rows + 2) / 2.0 - 0.5));
-    left = num::RoundEven(centre[1] - (w / 2.0 - 0.5));
-  }
-  const int bottom = top + rows + 1;
-  const int right = left + w - 1;
-
-  int opening = 0;
-  TextBox(top, left, bottom, right, 2, foreground, background, opening, shadow);
-  const int normal = dev::TextAttribute(foreground, background);
-  const int highlight = dev::TextAttribute(highlightForeground, highlightBackground);
-  const int inverted = dev::TextAttribute(background, foreground);
-
-  std::string heading(static_cast<size_t>(w), ' ');
-  const int start = num::RoundEven(w / 2.0 - title.size() / 2.0 - 0.5);
-  for (size_t i = 0; i < title.size(); ++i) {
-    int64_t at = start + static_cast<int64_t>(i);
-    if (at >= 0 && at < w) heading[static_cast<size_t>(at)] = title[i];
-  }
-  PrintClipped(heading, top, left, highlight);
-  PrintClipped(std::string(static_cast<size_t>(w), kDoubleLine), top + 1, left, normal);
-
-  if (!single) {
-    for (auto [line, row] : {std::pair<const char*, int>{"T - TAG   U - UNTAG   <ENTER> - DONE", bottom + 3},
-                             {"(  RIGHT BUTTON   )    (LEFT BUTTON)", bottom + 4}}) {
-      const int length = static_cast<int>(std::string(line).size());
-      PrintClipped(line, row, 40 - (length - 1) / 2, normal);
-    }
-  }
-
-  // Bar item b, first and last visible items f and l, all 1-based.
-  int b = 1, f = 1, l = rows;
-  const int markColumn = num::RoundEven(left + (right - left) / 2.0 - 1);
-
-  auto draw = [&] {
-    f = std::max(f, 1);
-    l = std::min(l, count);
-    for (int k = f; k <= l && top + 2 + (k - f) <= bottom; ++k) {
-      std::string& item = items[static_cast<size_t>(k - 1)];
-      if (item.size() >= 2) item[1] = tags[static_cast<size_t>(k - 1)] ? kTagMark : ' ';
-      std::string line = item;
-      // Blanks to the full width, so a short item covers a longer one scrolled away.
-      if (line.size() < static_cast<size_t>(w)) line.resize(static_cast<size_t>(w), ' ');
-      PrintClipped(line, top + 2 + (k - f), left, normal);
-    }
-    PrintClipped(items[static_cast<size_t>(b - 1)], bottom - std::min(std::max(l - b, 0), rows - 1),
-                 left, inverted);
-    // A mark that is not due gives its place back to the double line, so a
-    // page move never leaves a stale arrow behind.
-    const std::string line3(3, kDoubleLine);
-    PrintClipped(f > 1 ? std::string{' ', kUpMark, ' '} : line3, top + 1, markColumn, normal);
-    PrintClipped(count > l ? std::string{' ', kDownMark, ' '} : line3, bottom + 1, markColumn,
-                 normal);
-  };
-  draw();
+  const TagLayout layout =
+      LayOutTagWindow(title, visibleRows, count, items, foreground, background,
+                      highlightForeground, highlightBackground, position, tagLimit);
+  DrawTagFrame(layout, title, foreground, background, shadow);
+  TagView view{1, 1, layout.rows};
+  DrawTagItems(layout, view, count, items, tags);
 
   int motion = 0;
   for (;;) {
-    int code = kKeyNone;
-    for (;;) {
-      code = KeyCode(dev::InKey());
-      if (!single) PrintClipped(CountText(taggedCount), top, right - 3, highlight);
-      int16_t dx = 0, dy = 0;
-      dev::MouseMotion(dx, dy);
-      motion += dy;
-      if (motion < -2) {
-        code = kKeyUp;
-        motion = 0;
-      } else if (motion > 2) {
-        code = kKeyDown;
-        motion = 0;
-      }
-      int16_t buttons = 0, mx = 0, my = 0, events = 0;
-      dev::MousePoll(buttons, mx, my, events);
-      if (buttons == 1 && events == 2) code = kKeyEnter;
-      else if (buttons == 2 && events == 8) code = 'T';
-      if (code != kKeyNone) break;
-      dev::Idle(10);
-    }
-
-    int16_t& barTag = tags[static_cast<size_t>(b - 1)];
+    int code = ReadTagKey(layout, taggedCount, motion);
+    int16_t& barTag = tags[static_cast<size_t>(view.bar - 1)];
     if (code == kKeyEsc) {
       // The last entry is the callers' exit entry.
       tags[static_cast<size_t>(count - 1)] = 1;
-      if (single) taggedCount = 0;
+      if (layout.single) taggedCount = 0;
       return;
     }
     if (code == kKeyEnter) {
-      if (single) {
-        taggedCount = b;
+      if (layout.single) {
+        taggedCount = view.bar;
       } else if (taggedCount == 0) {
         barTag = 1;
         taggedCount = 1;
       }
       return;
     }
-    if (code == 'T' && !single && taggedCount < tagLimit) {
+    if (code == 'T' && !layout.single && taggedCount < tagLimit) {
       if (barTag) {
         code = 'U';
       } else {
@@ -221,38 +294,7 @@ void TagWindow(const std::string& title, int& visibleRows, int count, int& tagge
       --taggedCount;
       code = kKeyDown;
     }
-
-    // The scan code alone decides, so the letters H P I Q G O move too.
-    switch (code < 0 ? -code : code) {
-      case -kKeyDown:
-        b = std::min(b + 1, count);
-        if (b > l) ++f, ++l;
-        break;
-      case -kKeyUp:
-        b = std::max(b - 1, 1);
-        if (b < f) --f, --l;
-        break;
-      case -kKeyPgUp:
-        b = std::max(b - rows, 1);
-        f -= rows;
-        l -= rows;
-        if (f < 1) f = 1, l = rows;
-        break;
-      case -kKeyPgDn:
-        b = std::min(b + rows, count);
-        f += rows;
-        l += rows;
-        if (l > count) l = count, f = count - rows + 1;
-        break;
-      case -kKeyHome:
-        b = 1, f = 1, l = rows;
-        break;
-      case -kKeyEnd:
-        b = count, l = count, f = count - rows + 1;
-        break;
-      default:
-        break;
-    }
-    draw();
+    MoveTagBar(view, code, count, layout.rows);
+    DrawTagItems(layout, view, count, items, tags);
   }
 }

@@ -10,6 +10,7 @@
 
 struct VgaColour {
   int red = 0, green = 0, blue = 0;  // 0-63 each
+  bool operator==(const VgaColour&) const = default;
 };
 using VgaColours = std::array<VgaColour, 16>;
 using EgaColours = std::array<int, 16>;
@@ -28,6 +29,19 @@ uint32_t VgaPaletteValue(const VgaColour& c);
 // False when the file cannot be opened (colours untouched).
 bool ReadVgaColours(const std::string& name, VgaColours& colours);
 bool ReadEgaColours(const std::string& name, EgaColours& colours);
+
+// The colour program's stricter reading: a line replaces its attribute's
+// entry only when it holds exactly the numbers of its format (three for
+// VGA, one for EGA), each 0-63; a missing, short or overlong line, text or
+// a value out of range leaves the entry as it was. Only the first few KB
+// of the file are looked at.
+struct ColourFileCheck {
+  bool opened = false;
+  std::array<bool, 16> lineRead{};  // the attribute's line was sound
+  int LinesRead() const;
+};
+ColourFileCheck MergeVgaColours(const std::string& name, VgaColours& colours);
+ColourFileCheck MergeEgaColours(const std::string& name, EgaColours& colours);
 
 // Rewrites the file whole (beside it, then renamed over it). 0 or a file
 // service error code.

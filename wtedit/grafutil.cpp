@@ -294,17 +294,6 @@ void ShowHelpWindow(const std::vector<std::string>& lines, const std::string& ti
   WaitForKeyOrPress();
 }
 
-std::string WaitForKeyOrPress() {
-  for (;;) {
-    std::string key = dev::InKey();
-    if (!key.empty()) return key;
-    int16_t buttons = 0, x = 0, y = 0, events = 0;
-    dev::MousePoll(buttons, x, y, events);
-    if (events != 0) return {};
-    dev::WaitForInput(1000);
-  }
-}
-
 bool ParsePosition(const std::string& text, float& latitude, float& longitude) {
   if (text.size() < 12) return false;
   const char ns = text[4], ew = text[11];

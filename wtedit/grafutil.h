@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/graphics.h"
+#include "ui/keys.h"
 
 // The editor's button: 12 pixels high, bevels 7 and 5, a white rim, the
 // caption in the state colour (0 available, 5 dimmed) and the accelerator
@@ -64,5 +65,4 @@ void RestoreScreen(const SavedScreen& saved);
 // The PC's three-tone "no further" signal of the pick lists.
 void ThreeTones();
 
-// Waits for a key or a latched mouse press; the key (or "" for a press).
-std::string WaitForKeyOrPress();
+// WaitForKeyOrPress (ui/keys.h) waits for a key or a latched mouse press.

@@ -8,9 +8,12 @@
 #include "devices/sound.h"
 #include "mapbkrnd/names.h"
 #include "wtedit/console.h"
+#include "wtedit/daily.h"
 #include "wtedit/grafutil.h"
 #include "wtedit/records/shiptrack.h"
 #include "wtedit/records/stormtrack.h"
+#include "wtedit/shipform.h"
+#include "wtedit/stormform.h"
 
 namespace {
 
@@ -58,28 +61,46 @@ std::string ChooseStorm(const Editor& editor, const std::string& verb) {
   return storms[static_cast<size_t>(k - 1)].fileName;
 }
 
-void AddShipTrack(Editor&) {
+void AddShipTrack(Editor& editor) {
   std::vector<std::string> items;
   for (int c = 1; c <= 5; ++c) items.emplace_back(kClassificationTexts[static_cast<size_t>(c)]);
   ClearScreen();
-  if (ChooseOne("CLASSIFICATION", items) == 0) return;
-  // The ship form follows here.
+  const int classification = ChooseOne("CLASSIFICATION", items);
+  if (classification == 0) return;
+  std::string fileName;
+  EditShipTrack(editor, "ADD A SHIP TRACK", fileName, classification, nullptr);
 }
 
 void ModifyShipTrack(Editor& editor) {
   std::vector<ShipFileEntry> ships = ShipFileList(editor);
   std::vector<std::string> items;
   for (const ShipFileEntry& s : ships) items.push_back(s.line);
-  if (ChooseOne("MODIFY A WAVETREK", items) == 0) return;
-  // The ship form, loaded from the chosen file, follows here.
+  const int k = ChooseOne("MODIFY A WAVETREK", items);
+  if (k == 0) return;
+  std::string fileName = editor.config.dataDirectory + ships[static_cast<size_t>(k - 1)].fileName;
+  ShipTrack track;
+  const TrackReadResult r = LoadShipTrack(fileName, track);
+  if (!TrackListable(track, r)) {
+    ClearScreen();
+    dev::GraphicsTextAt(r.message.substr(0, 80), 12, 1, 15, 0);
+    dev::GraphicsTextAt("Press any key to continue ...", 18, 45, 15, 0);
+    WaitForKeyOrPress();
+    return;
+  }
+  EditShipTrack(editor, "MODIFY A WAVETREK", fileName, track.classification, &track);
 }
 
-void DailyOptions(Editor&) {
+void DailyOptions(Editor& editor) {
   std::vector<std::string> items(kDailyOptionTexts.begin(), kDailyOptionTexts.end());
   ClearScreen();
   const int k = ChooseOne("ADD DAILY POSITION OPTIONS", items);
   if (k != 1 && k != 2) return;
-  // The daily position dialogue follows here.
+  EditDailyPositions(editor, k == 1 ? DailyMode::Create : DailyMode::AddOne);
+}
+
+void ModifyStormTrack(Editor& editor) {
+  const std::string name = ChooseStorm(editor, "MODIFY");
+  if (!name.empty()) EditStormTrack(editor, "MODIFY STORM TRACK", name);
 }
 
 }  // namespace
@@ -176,11 +197,11 @@ void RunOperation(Editor& editor, const OperationCode& code) {
     case 22: DeleteShipFiles(editor); break;
     case 23: ModifyShipTrack(editor); break;
     case 31: DailyOptions(editor); break;
-    case 32: break;  // the daily position deletes follow here
+    case 32: EditDailyPositions(editor, DailyMode::Delete); break;
     case 33: NotImplementedScreen(); break;
-    case 41: break;  // the storm form follows here
+    case 41: EditStormTrack(editor, "ADD STORM TRACK", ""); break;
     case 42: DeleteStormFile(editor); break;
-    case 43: ChooseStorm(editor, "MODIFY"); break;
+    case 43: ModifyStormTrack(editor); break;
     default: break;
   }
 }

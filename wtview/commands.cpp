@@ -10,28 +10,29 @@
 #include "devices/shell.h"
 #include "devices/sound.h"
 #include "mapbkrnd/images.h"
+#include "mapbkrnd/printchart.h"
 #include "ui/keys.h"
 #include "ui/ptext.h"
 #include "wtview/cpa.h"
 #include "wtview/layers.h"
 #include "wtview/routes.h"
 #include "wtview/startup.h"
+#include "wtview/weatherpanel.h"
 #include "wtview/zoom.h"
-#include "mapbkrnd/printchart.h"
 
 namespace {
 
-constexpr int kQuit = -16;
-constexpr int kButtonFace = 8, kLight = 7, kDark = 5, kGreyed = 5;
+// Esc and F10 are taken as Alt+Q.
+constexpr int kQuit = kAltQ;
+constexpr int kGreyed = kChartButton.dark;
 
 const char* const kBottomCaptions[6] = {"&IDENTIFY", "&ZOOM", "&RESTORE", "P&OINT", "&PRINT", "&QUIT"};
 const char* const kDisplayCaptions[7] = {"&DR PTS", "&TURN PTS", "&LATLON", "&STORMS",
                                          "&CPA",    "D&AILY",    "W&X"};
 
-// The point readout and the weather overlays are not part of this build
-// yet: their buttons are greyed and do nothing.
+// The point readout is not part of this build yet: its button is greyed
+// and does nothing.
 bool PointAvailable() { return false; }
-bool WeatherPanelAvailable(const Viewer&) { return false; }
 
 int ShipCount(const Viewer& v) { return static_cast<int>(v.ships.size()); }
 
@@ -50,13 +51,13 @@ void ClearPanelArea(const Viewer& v) {
 }
 
 void PlotAllShips(Viewer& v, int16_t style) {
-  PlotShips(v, v.config.plotMode, 1, ShipCount(v), 13, style, v.productTime);
+  PlotShips(v, v.config.plotMode, 1, ShipCount(v), 13, style, v.weather.selection.productTime);
 }
 
 // Toggles a display button whose layer can be drawn over the chart: off
 // asks for a redraw without it, on draws it at once.
 template <typename Draw>
-void ToggleLayer(Viewer& v, int index, Draw draw) {
+void ToggleLayer(Viewer& v, DisplayToggle index, Draw draw) {
   bool& on = v.cmd.displayToggle[index];
   if (on) {
     on = false;
@@ -65,7 +66,7 @@ void ToggleLayer(Viewer& v, int index, Draw draw) {
     on = true;
     draw();
   }
-  v.cmd.framesStale = true;
+  v.weather.selection.framesStale = true;
 }
 
 // The storm tracks and, for one selected ship, the CPA list. band: the
@@ -76,7 +77,7 @@ void DrawStormLayer(Viewer& v, int band) {
 }
 
 void PlotDailyLayer(Viewer& v) {
-  PlotShips(v, 3, 1, ShipCount(v), 13, kPlotNormal, v.productTime);
+  PlotShips(v, 3, 1, ShipCount(v), 13, kPlotNormal, v.weather.selection.productTime);
 }
 
 }  // namespace
@@ -101,23 +102,7 @@ int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
       if (top + 20 * i < y && y < top + 20 * (i + 1)) code = AltCode(letters[i]);
     if (top + 131 < y && y < top + 141) code = AltCode('X');
   }
-  if (x > 550 && v.cmd.panelMode == 2) {
-    const int productCount = 1;  // the catalogue's count starts from 1: only "DISPLA&Y"
-    const int y0 = top + 20 * (productCount - 1);
-    const int lastRowY = top - 20 + 20 * productCount + 6;
-    const int yh = lastRowY + 25 + 20;
-    if (y0 < y && y < y0 + 20) {
-      code = AltCode('Y');
-    } else if (yh < y && y < yh + 90) {
-      step = num::RoundEven((y - yh) / 20.0 + 1) + (x > 585 ? 5 : 0);
-      code = '$';
-    } else if (yh + 105 < y && y < yh + 115) {
-      code = AltCode('N');
-    } else {
-      int p = num::RoundEven((y - top) / 20.0 + 1);
-      if (p < productCount) code = -p;
-    }
-  }
+  if (x > 550 && v.cmd.panelMode == 2) code = WeatherPanelCode(v, x, y, step);
   return code;
 }
 
@@ -126,8 +111,7 @@ void DrawBottomBar(const Viewer& v) {
   for (int k = 0; k < 6; ++k) {
     bool greyed = (k == 0 && ShipCount(v) <= 1) || (k == 2 && v.cmd.zoomStatus == 0) ||
                   (k == 3 && !PointAvailable());
-    DrawButton(kBottomCaptions[k], 50 + 80 * k, y, 70, 12, kButtonFace, greyed ? kGreyed : 0,
-               kLight, kDark, -1, 0);
+    DrawButton(kBottomCaptions[k], 50 + 80 * k, y, 70, 12, kChartButton, greyed ? kGreyed : 0);
   }
 }
 
@@ -140,12 +124,12 @@ void DrawPanel(const Viewer& v) {
   if (v.cmd.panelMode == 1) {
     for (int i = 1; i <= 7; ++i) {
       int y = top - 20 + 20 * i + (i == 7 ? 6 : 0);
-      bool greyed = i == 7 && !(v.config.weatherAvailable && WeatherPanelAvailable(v));
-      DrawButton(kDisplayCaptions[i - 1], 550, y, 70, 12, kButtonFace, greyed ? kGreyed : 0, kLight,
-                 kDark, -1, v.cmd.displayToggle[i] ? -1 : 0);
+      bool greyed = i == kToggleWeather && !v.config.weatherAvailable;
+      DrawButton(kDisplayCaptions[i - 1], 550, y, 70, 12, kChartButton, greyed ? kGreyed : 0,
+                 v.cmd.displayToggle[i] ? -1 : 0);
     }
   } else {
-    DrawButton("DISPLA&Y", 550, top + 6, 70, 12, kButtonFace, 0, kLight, kDark, -1, 0);
+    DrawWeatherPanel(v);
   }
 }
 
@@ -169,11 +153,13 @@ void RedrawChart(Viewer& v, const std::string& background, bool printing) {
     LoadScreenImage("", background, l.isVga);
   }
   PlotAllShips(v, kPlotNormal);
-  if (v.cmd.displayToggle[1]) PlotAllShips(v, kPlotDrPoints);
-  if (v.cmd.displayToggle[2]) PlotAllShips(v, kPlotTurnPoints);
-  if (v.cmd.displayToggle[3]) DrawGridDots(v.map);
-  if (v.cmd.displayToggle[4]) DrawStormLayer(v, printing ? 0 : 10);
-  if (v.cmd.displayToggle[6]) PlotDailyLayer(v);
+  const std::array<bool, 8>& on = v.cmd.displayToggle;
+  if (on[kToggleDrPoints]) PlotAllShips(v, kPlotDrPoints);
+  if (on[kToggleTurnPoints]) PlotAllShips(v, kPlotTurnPoints);
+  if (on[kToggleLatLon]) DrawGridDots(v.map);
+  if (on[kToggleStorms]) DrawStormLayer(v, printing ? 0 : kCpaBand);
+  if (on[kToggleDaily]) PlotDailyLayer(v);
+  if (v.weather.selection.selectedCount > 0) DrawOverlays(v, 1, v.weather.selection.selectedCount);
 }
 
 void PrintCommand(Viewer& v) {
@@ -188,11 +174,13 @@ void PrintCommand(Viewer& v) {
   DrawCoastlines(v.map);
   DrawRouteTitle(v, true);
   DrawText(TitleText(dev::Now(), v.classificationIndex), 5, 16, 9, 1, 0, 9, 0);
-  if (!v.commonValidTime.empty())
-    DrawText("VERIFIES AT " + v.commonValidTime, 300, v.layout.chartTop - 20, 9, 2, 0, 7, 0);
+  if (!v.weather.selection.commonValidTime.empty())
+    DrawText("VERIFIES AT " + v.weather.selection.commonValidTime, 300, v.layout.chartTop - 20, 9,
+             2, 0, 7, 0);
   RedrawChart(v, "", true);
   DrawText(BannerText(v.classificationIndex), v.layout.chartLeft + 5, v.layout.chartBottom - 10, 9,
            1, 0, 10, 0);
+  DrawWeatherLegend(v, true);
   PrintChart('C');
   c.printing = false;
   v.layout = normal;
@@ -203,61 +191,68 @@ void PrintCommand(Viewer& v) {
 }
 
 void DispatchCommand(Viewer& v, int code, int step) {
-  (void)step;
   CommandState& c = v.cmd;
   switch (code) {
-    case -34:  // Alt+G
+    case kAltG:  // CPA trace
       c.cpaTrace = !c.cpaTrace;
       break;
-    case -50:  // Alt+M
+    case kAltM:  // memory report
       dev::RunCommand("mem /c > prn");
       break;
-    case -32:  // Alt+D
-      ToggleLayer(v, 1, [&] { PlotAllShips(v, kPlotDrPoints); });
+    case kAltD:
+      ToggleLayer(v, kToggleDrPoints, [&] { PlotAllShips(v, kPlotDrPoints); });
       break;
-    case -20:  // Alt+T
-      ToggleLayer(v, 2, [&] { PlotAllShips(v, kPlotTurnPoints); });
+    case kAltT:
+      ToggleLayer(v, kToggleTurnPoints, [&] { PlotAllShips(v, kPlotTurnPoints); });
       break;
-    case -38:  // Alt+L
-      ToggleLayer(v, 3, [&] { DrawGridDots(v.map); });
+    case kAltL:
+      ToggleLayer(v, kToggleLatLon, [&] { DrawGridDots(v.map); });
       break;
-    case -31:  // Alt+S
-      ToggleLayer(v, 4, [&] { DrawStormLayer(v, 10); });
+    case kAltS:
+      ToggleLayer(v, kToggleStorms, [&] { DrawStormLayer(v, kCpaBand); });
       break;
-    case -46:  // Alt+C: the button shows pressed while the CPA list is suppressed
+    case kAltC:  // the button shows pressed while the CPA list is suppressed
       c.cpaEnabled = !c.cpaEnabled;
-      c.displayToggle[5] = !c.cpaEnabled;
-      if (c.displayToggle[4]) c.redrawPending = true;
+      c.displayToggle[kToggleCpa] = !c.cpaEnabled;
+      if (c.displayToggle[kToggleStorms]) c.redrawPending = true;
       break;
-    case -30:  // Alt+A
-      ToggleLayer(v, 6, [&] { PlotDailyLayer(v); });
+    case kAltA:
+      ToggleLayer(v, kToggleDaily, [&] { PlotDailyLayer(v); });
       break;
-    case -21:  // Alt+Y
-    case -45:  // Alt+X
-      if (v.config.weatherAvailable && WeatherPanelAvailable(v)) {
+    case kAltY:  // the display panel
+    case kAltX:  // the weather panel; the way back is always open
+      if (v.config.weatherAvailable || c.panelMode == 2) {
         std::swap(c.panelMode, c.otherPanelMode);
         ClearPanelArea(v);
       }
       break;
-    case -23:  // Alt+I, identify: more than one ship
+    case kAltI:  // identify: more than one ship
       if (ShipCount(v) > 1) Identify(v);
       break;
-    case -44:  // Alt+Z
+    case kAltZ:
       Zoom(v);
       break;
-    case -19:  // Alt+R, restore: only when zoomed
+    case kAltR:  // restore: only when zoomed
       if (c.zoomStatus != 0) Restore(v);
       break;
-    case -24:  // Alt+O, the point readout: not in this build, greyed
+    case kAltO:  // the point readout: not in this build, greyed
       break;
-    case -25:  // Alt+P
+    case kAltP:
       PrintCommand(v);
+      break;
+    case '$':  // a forecast step of the weather panel
+      ForecastStepCommand(v, step);
+      break;
+    case kAltN:  // the animation: not in this build
       break;
     case kQuit:
       c.quitRequested = true;
       break;
     default:
-      dev::Beep();
+      if (code >= -(kMaxCatalogueRows - 1) && code <= -1)  // a product of the weather panel
+        ProductCommand(v, -code);
+      else
+        dev::Beep();
       break;
   }
 }
@@ -266,14 +261,18 @@ void CommandPass(Viewer& v) {
   const ScreenLayout& l = v.layout;
   dev::MouseSetRange(639, 0, l.screenBottom, 1);
   DrawRouteTitle(v, false);
-  if (!v.commonValidTime.empty() && !v.cmd.animationShown)
-    DrawText("VERIFIES AT " + v.commonValidTime, 300, l.chartTop - 20, 3, 2, 0, 7, 0);
+  if (!v.weather.selection.commonValidTime.empty() && !v.cmd.animationShown)
+    DrawText("VERIFIES AT " + v.weather.selection.commonValidTime, 300, l.chartTop - 20, 3, 2, 0,
+             7, 0);
   if (v.cmd.firstPass) {
     SaveBaseImage(v);
     v.cmd.firstPass = false;
   }
+  if (v.cmd.panelMode == 2) RefreshWeatherPanel(v);
   DrawBottomBar(v);
   DrawPanel(v);
+  if (v.cmd.panelMode == 2) ShowCatalogueMessage(v);
+  if (!v.cmd.animationShown) DrawWeatherLegend(v, false);
   v.cmd.animationShown = false;
 
   dev::MouseShow();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "devices/clock.h"
 #include "devices/files.h"
@@ -22,28 +21,14 @@ constexpr int kListText = 14;
 // A storm leg longer than this is not a forecast; it only bounds the search.
 constexpr float kMaxLegHours = 24 * 400;
 
-// Two digits of a DTG or label as a number; 0 when missing or not digits.
-int Field2(const std::string& s, size_t at) {
-  if (at + 2 > s.size()) return 0;
-  const char a = s[at], b = s[at + 1];
-  if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
-  return (a - '0') * 10 + (b - '0');
-}
-
-std::string Two(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", ((v % 100) + 100) % 100);
-  return buf;
-}
-
 std::string Ddhh(const std::string& dtg) { return dtg.size() >= 6 ? dtg.substr(2, 4) : ""; }
 
-int MonthLength(const ViewerConfig& config, int month) {
-  return month >= 1 && month <= 12 ? config.monthDays[month - 1] : 31;
+int MonthLength(const CpaSetting& setting, int month) {
+  return month >= 1 && month <= 12 ? setting.monthDays[month - 1] : 31;
 }
 
-float FixHours(const Viewer& viewer, const StormFix& a, const StormFix& b) {
-  return HoursBetween(a.dtg + "00", b.dtg + "00", viewer.config.monthDays);
+float FixHours(const CpaSetting& setting, const StormFix& a, const StormFix& b) {
+  return HoursBetween(a.dtg + "00", b.dtg + "00", setting.monthDays);
 }
 
 // Whole steps of length step (> 0) that fit in d, at most room. The small
@@ -55,23 +40,14 @@ int WholeSteps(float d, float step, size_t room) {
   return static_cast<int>(std::min(q, static_cast<double>(room)));
 }
 
-float PixelWidth(int pixels) {
-  return static_cast<float>(gfx::WindowX(pixels) - gfx::WindowX(0));
-}
-
-void Ring(const LatLon& p, float radius, int colour) {
-  if (radius > 0)
-    gfx::Circle(p.lon * 60.0, p.lat * 60.0, radius, colour);
-  else
-    gfx::Pset(p.lon * 60.0, p.lat * 60.0, colour);
-}
-
+// The hourly positions compared: ship positions in colour 8, storm positions
+// in colour 3, each compared pair joined in colour 8.
 void DrawTrace(const Viewer& viewer, const std::vector<LatLon>& ship,
                const std::vector<LatLon>& storm) {
   const float w2 = PixelWidth(2);
   const float dateline = viewer.map.chart.crossesDateline;
-  for (const LatLon& p : ship) Ring(p, w2, kShipTraceColour);
-  for (const LatLon& p : storm) Ring(p, w2, kStormTraceColour);
+  for (const LatLon& p : ship) CircleOrPointAt(p.lat, p.lon, w2, kShipTraceColour);
+  for (const LatLon& p : storm) CircleOrPointAt(p.lat, p.lon, w2, kStormTraceColour);
   for (size_t j = 0; j < storm.size() && j < ship.size(); ++j)
     DrawTrackLeg(ship[j].lat, ship[j].lon, storm[j].lat, storm[j].lon, 0, kShipTraceColour, 1,
                  dateline);
@@ -79,9 +55,18 @@ void DrawTrace(const Viewer& viewer, const std::vector<LatLon>& ship,
 
 }  // namespace
 
+CpaSetting CpaSettingOf(const Viewer& viewer) {
+  return CpaSetting{viewer.config.monthDays, dev::Now().month, viewer.map.chart.crossesDateline};
+}
+
 bool StormAtReference(const Viewer& viewer, int leg, const StormFix& from, const StormFix& to,
                       const std::string& referenceDdhh, StormReference& out) {
-  const float hours = FixHours(viewer, from, to);
+  return StormAtReference(CpaSettingOf(viewer), leg, from, to, referenceDdhh, out);
+}
+
+bool StormAtReference(const CpaSetting& setting, int leg, const StormFix& from, const StormFix& to,
+                      const std::string& referenceDdhh, StormReference& out) {
+  const float hours = FixHours(setting, from, to);
   if (!(hours > 0)) return false;
   const CourseDistance cd = RhumbCourseDistance(from.latitude, from.longitude, to.latitude,
                                                 to.longitude);
@@ -92,24 +77,24 @@ bool StormAtReference(const Viewer& viewer, int leg, const StormFix& from, const
   const float step = distance / hours;
   const int wholeHours = static_cast<int>(std::min(std::floor(hours), kMaxLegHours));
   const std::string endDdhh = Ddhh(to.dtg);
-  const int systemMonth = dev::Now().month;
-  const float dateline = viewer.map.chart.crossesDateline;
-  int month = Field2(from.dtg, 0), day = Field2(from.dtg, 2), hour = Field2(from.dtg, 4);
+  const int systemMonth = setting.systemMonth;
+  const float dateline = setting.crossesDateline;
+  int month = DtgField(from.dtg, 0), day = DtgField(from.dtg, 2), hour = DtgField(from.dtg, 4);
   float lat = from.latitude, lon = from.longitude;
   for (int i = 0; i < wholeHours; ++i) {
-    const std::string label = Two(day) + Two(hour);
+    const std::string label = TwoDigits(day) + TwoDigits(hour);
     if (label == referenceDdhh && label != endDdhh && month == systemMonth) {
       out.lat = lat;
       out.lon = lon;
       out.fixIndex = leg;
       out.hourOnLeg = i;
-      out.time = Two(month) + label;
+      out.time = TwoDigits(month) + label;
       return true;
     }
     if (step > 0) RhumbStep(lat, lon, 25, step, cd.courseDeg, dateline, lat, lon);
     if (++hour == 24) {
       hour = 0;
-      if (++day > MonthLength(viewer.config, month)) {
+      if (++day > MonthLength(setting, month)) {
         day = 1;
         month = month % 12 + 1;
       }
@@ -159,18 +144,23 @@ std::vector<LatLon> ShipHourlyPositions(const ShipTrack& track, int leg, LatLon 
 
 std::vector<LatLon> StormHourlyPositions(const Viewer& viewer, const StormTrack& storm,
                                          const StormReference& reference, int limit) {
+  return StormHourlyPositions(CpaSettingOf(viewer), storm, reference, limit);
+}
+
+std::vector<LatLon> StormHourlyPositions(const CpaSetting& setting, const StormTrack& storm,
+                                         const StormReference& reference, int limit) {
   const size_t cap = static_cast<size_t>(std::clamp(limit, 1, kMaxCpaPositions));
   LatLon current{reference.lat, reference.lon};
   std::vector<LatLon> list{current};
   list.reserve(cap);
-  const float dateline = viewer.map.chart.crossesDateline;
+  const float dateline = setting.crossesDateline;
   const int fixes = std::min<int>(storm.fixCount, kMaxStormFixes);
   // Leg k runs from fix k to fix k + 1 (1-based): fixes[k - 1] to fixes[k].
   for (int k = std::max(reference.fixIndex, 1); k < fixes && list.size() < cap; ++k) {
     const StormFix& from = storm.fixes[k - 1];
     const StormFix& to = storm.fixes[k];
     const LatLon end{to.latitude, to.longitude};
-    const float hours = FixHours(viewer, from, to);
+    const float hours = FixHours(setting, from, to);
     if (!(hours > 0)) {  // no time between the fixes: no speed
       current = end;
       continue;
@@ -206,14 +196,88 @@ std::vector<LatLon> StormHourlyPositions(const Viewer& viewer, const StormTrack&
 }
 
 std::string CpaTimeText(const std::string& referenceDdhh, int hoursAfter, int monthLength) {
-  int hour = Field2(referenceDdhh, 2) + std::max(hoursAfter, 0);
-  int day = Field2(referenceDdhh, 0) + hour / 24;
+  int hour = DtgField(referenceDdhh, 2) + std::max(hoursAfter, 0);
+  int day = DtgField(referenceDdhh, 0) + hour / 24;
   hour %= 24;
   if (monthLength > 0 && day > monthLength) day = (day - 1) % monthLength + 1;
-  return Two(day) + "/" + Two(hour);
+  return TwoDigits(day) + "/" + TwoDigits(hour);
 }
 
-void ComputeCpa(Viewer& viewer, int s, bool trace) {
+CpaResult ComputeCpa(const ShipTrack& track, const ShipAtReference& shipAt,
+                     const std::string& referenceTime, const StormTrack& storm,
+                     const CpaSetting& setting) {
+  CpaResult result;
+  if (track.pointCount < 1) return result;
+
+  // The ship at the reference time, or at its departure when no DR point of
+  // the plot met the reference time.
+  LatLon shipStart;
+  int shipLeg;
+  std::string reference;
+  if (shipAt.legIndex > 0) {
+    shipStart = {shipAt.lat, shipAt.lon};
+    shipLeg = shipAt.legIndex;
+    reference = referenceTime;
+  } else {
+    shipStart = {track.points[0].latitude, track.points[0].longitude};
+    shipLeg = 1;
+    reference = Ddhh(track.points[0].dtg);
+  }
+
+  const int fixes = std::min<int>(storm.fixCount, kMaxStormFixes);
+  if (fixes < 1) return result;
+  StormReference at;
+  bool found = false;
+  for (int k = 1; k < fixes && !found; ++k)
+    found = StormAtReference(setting, k, storm.fixes[k - 1], storm.fixes[k], reference, at);
+  const int systemMonth = setting.systemMonth;
+  if (!found) {
+    // A forecast that ended before the reference time: its last fix stands.
+    const StormFix& first = storm.fixes[0];
+    const StormFix& last = storm.fixes[fixes - 1];
+    const int m1 = DtgField(first.dtg, 0), m2 = DtgField(last.dtg, 0);
+    const bool inSpan = m1 <= m2 ? m1 <= systemMonth && systemMonth <= m2
+                                 : systemMonth >= m1 || systemMonth <= m2;  // over the year's end
+    const std::string lastDdhh = Ddhh(last.dtg);
+    if (lastDdhh.empty() || lastDdhh > reference || !inSpan) return result;
+    at.lat = last.latitude;
+    at.lon = last.longitude;
+    at.fixIndex = fixes;
+    at.hourOnLeg = 0;
+    at.time = TwoDigits(m2) + lastDdhh;
+  }
+  result.referenceFound = true;
+
+  const float forecastHours = FixHours(setting, storm.fixes[0], storm.fixes[fixes - 1]);
+  const int limit =
+      forecastHours >= 1 ? static_cast<int>(std::min(forecastHours, float(kMaxCpaPositions))) : 1;
+  result.shipWalk =
+      ShipHourlyPositions(track, shipLeg, shipStart, limit, setting.crossesDateline);
+  // A storm whose reference is its last fix has that one position.
+  result.stormWalk =
+      StormHourlyPositions(setting, storm, at, static_cast<int>(result.shipWalk.size()));
+  const std::vector<LatLon>& ship = result.shipWalk;
+  const std::vector<LatLon>& stormList = result.stormWalk;
+
+  size_t best = 0;
+  float bestDistance = kNoCpa;
+  for (size_t j = 0; j < stormList.size() && j < ship.size(); ++j) {
+    const float d = GreatCircleCourseDistance(ship[j].lat, ship[j].lon, stormList[j].lat,
+                                              stormList[j].lon)
+                        .distanceNm;
+    if (d < bestDistance) bestDistance = d, best = j;
+  }
+  if (bestDistance < kNoCpa) {
+    result.distance = bestDistance;
+    result.ship = ship[best];
+    result.storm = stormList[best];
+    result.time =
+        CpaTimeText(reference, static_cast<int>(best), MonthLength(setting, systemMonth));
+  }
+  return result;
+}
+
+void UpdateStormCpa(Viewer& viewer, int s, bool trace) {
   if (s < 1 || s > static_cast<int>(viewer.storms.size())) return;
   StormEntry& entry = viewer.storms[s - 1];
   entry.referenceFound = false;
@@ -228,77 +292,25 @@ void ComputeCpa(Viewer& viewer, int s, bool trace) {
   ShipTrack track;
   LoadShipTrack(file, track);
   if (track.pointCount < 1) return;
-  const float dateline = viewer.map.chart.crossesDateline;
-  if (dateline != 0)
+  if (viewer.map.chart.crossesDateline != 0)
     for (int k = 0; k < track.pointCount; ++k)
       if (track.points[k].longitude < 0) track.points[k].longitude += 360;
 
-  // The ship at the reference time, or at its departure when no DR point of
-  // the plot met the reference time.
-  LatLon shipStart;
-  int shipLeg;
-  std::string reference;
-  if (viewer.shipAtReference.legIndex > 0) {
-    shipStart = {viewer.shipAtReference.lat, viewer.shipAtReference.lon};
-    shipLeg = viewer.shipAtReference.legIndex;
-    reference = ReferenceTime(viewer, viewer.productTime);
-  } else {
-    shipStart = {track.points[0].latitude, track.points[0].longitude};
-    shipLeg = 1;
-    reference = Ddhh(track.points[0].dtg);
+  const std::string reference = viewer.shipAtReference.legIndex > 0
+                                    ? ReferenceTime(viewer, viewer.weather.selection.productTime)
+                                    : std::string();
+  const CpaResult r =
+      ComputeCpa(track, viewer.shipAtReference, reference, entry.track, CpaSettingOf(viewer));
+  entry.referenceFound = r.referenceFound;
+  if (r.distance < kNoCpa) {
+    entry.cpaDistance = r.distance;
+    entry.shipLat = r.ship.lat;
+    entry.shipLon = r.ship.lon;
+    entry.stormLat = r.storm.lat;
+    entry.stormLon = r.storm.lon;
+    entry.cpaTime = r.time;
   }
-
-  const StormTrack& storm = entry.track;
-  const int fixes = std::min<int>(storm.fixCount, kMaxStormFixes);
-  if (fixes < 1) return;
-  StormReference at;
-  bool found = false;
-  for (int k = 1; k < fixes && !found; ++k)
-    found = StormAtReference(viewer, k, storm.fixes[k - 1], storm.fixes[k], reference, at);
-  const int systemMonth = dev::Now().month;
-  if (!found) {
-    // A forecast that ended before the reference time: its last fix stands.
-    const StormFix& first = storm.fixes[0];
-    const StormFix& last = storm.fixes[fixes - 1];
-    const int m1 = Field2(first.dtg, 0), m2 = Field2(last.dtg, 0);
-    const bool inSpan = m1 <= m2 ? m1 <= systemMonth && systemMonth <= m2
-                                 : systemMonth >= m1 || systemMonth <= m2;  // over the year's end
-    const std::string lastDdhh = Ddhh(last.dtg);
-    if (lastDdhh.empty() || lastDdhh > reference || !inSpan) return;
-    at.lat = last.latitude;
-    at.lon = last.longitude;
-    at.fixIndex = fixes;
-    at.hourOnLeg = 0;
-    at.time = Two(m2) + lastDdhh;
-  }
-  entry.referenceFound = true;
-
-  const float forecastHours = FixHours(viewer, storm.fixes[0], storm.fixes[fixes - 1]);
-  const int limit =
-      forecastHours >= 1 ? static_cast<int>(std::min(forecastHours, float(kMaxCpaPositions))) : 1;
-  const std::vector<LatLon> ship = ShipHourlyPositions(track, shipLeg, shipStart, limit, dateline);
-  // A storm whose reference is its last fix has that one position.
-  const std::vector<LatLon> stormList =
-      StormHourlyPositions(viewer, storm, at, static_cast<int>(ship.size()));
-
-  size_t best = 0;
-  float bestDistance = kNoCpa;
-  for (size_t j = 0; j < stormList.size() && j < ship.size(); ++j) {
-    const float d = GreatCircleCourseDistance(ship[j].lat, ship[j].lon, stormList[j].lat,
-                                              stormList[j].lon)
-                        .distanceNm;
-    if (d < bestDistance) bestDistance = d, best = j;
-  }
-  if (bestDistance < kNoCpa) {
-    entry.cpaDistance = bestDistance;
-    entry.shipLat = ship[best].lat;
-    entry.shipLon = ship[best].lon;
-    entry.stormLat = stormList[best].lat;
-    entry.stormLon = stormList[best].lon;
-    entry.cpaTime = CpaTimeText(reference, static_cast<int>(best),
-                                MonthLength(viewer.config, systemMonth));
-  }
-  if (trace) DrawTrace(viewer, ship, stormList);
+  if (trace && r.referenceFound) DrawTrace(viewer, r.shipWalk, r.stormWalk);
 }
 
 std::string CpaListText(const StormEntry& storm, int s) {
@@ -320,11 +332,11 @@ void DrawCpaList(Viewer& viewer, int band) {
     const StormEntry& e = viewer.storms[i];
     if (!e.referenceFound || !(e.cpaDistance < kCpaListRange)) continue;
     const LatLon ship{e.shipLat, e.shipLon};
-    Ring(ship, scale * 4, kListColour);
+    CircleOrPointAt(ship.lat, ship.lon, scale * 4, kListColour);
     DrawBoxedText(chart, layout, CpaListText(e, e.fileNumber > 0 ? e.fileNumber : i + 1), 55, y,
                   kListText, band, 3, 0, 6, 0);
-    gfx::Line(ship.lon * 60.0, ship.lat * 60.0, e.stormLon * 60.0, e.stormLat * 60.0, kListColour,
-              0xCCCC);
+    gfx::Line(ToMinutes(ship.lon), ToMinutes(ship.lat), ToMinutes(e.stormLon), ToMinutes(e.stormLat),
+              kListColour, 0xCCCC);
     y += 8;
   }
 }
@@ -332,6 +344,6 @@ void DrawCpaList(Viewer& viewer, int band) {
 void DrawCpaLayer(Viewer& viewer, int band) {
   if (viewer.ships.size() != 1 || !viewer.cmd.cpaEnabled) return;
   for (int s = 1; s <= static_cast<int>(viewer.storms.size()); ++s)
-    ComputeCpa(viewer, s, viewer.cmd.cpaTrace);
+    UpdateStormCpa(viewer, s, viewer.cmd.cpaTrace);
   DrawCpaList(viewer, band);
 }

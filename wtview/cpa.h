@@ -3,8 +3,14 @@
 // planned track at its planned speeds, the storm along its forecast fixes,
 // and the smallest great-circle distance of the same hour is the result.
 // Storms that come within kCpaListRange are listed at the foot of the chart.
+//
+// The computation is pure (ComputeCpa and the walks return positions and
+// know nothing of the screen); UpdateStormCpa loads, computes, keeps the
+// result in the storm table and draws the trace; DrawCpaList draws the list.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,10 +29,22 @@ struct StormReference {
   std::string time;   // "MMDDHH"
 };
 
+// What the walks need besides the tracks: the month lengths, the month of
+// the system clock and the chart's dateline flag.
+struct CpaSetting {
+  std::array<int16_t, 12> monthDays{};
+  int systemMonth = 1;
+  float crossesDateline = 0;
+};
+// The viewer's setting, with the month of the clock now.
+CpaSetting CpaSettingOf(const Viewer& viewer);
+
 // Looks for referenceDdhh ("DDHH") on storm leg `leg` (1-based), running from
 // fix `from` to fix `to`, in whole hours from `from`. Only hours in the system
 // month count, and the end fix's own hour belongs to the next leg. A leg
 // whose end is not later than its start is not searched. True when found.
+bool StormAtReference(const CpaSetting& setting, int leg, const StormFix& from, const StormFix& to,
+                      const std::string& referenceDdhh, StormReference& out);
 bool StormAtReference(const Viewer& viewer, int leg, const StormFix& from, const StormFix& to,
                       const std::string& referenceDdhh, StormReference& out);
 
@@ -40,6 +58,8 @@ std::vector<LatLon> ShipHourlyPositions(const ShipTrack& track, int leg, LatLon 
 // Hourly positions of the storm from its reference position along its
 // forecast legs, at each leg's own speed; at most limit entries. A leg whose
 // fixes have the same time adds nothing; a stationary leg holds the storm.
+std::vector<LatLon> StormHourlyPositions(const CpaSetting& setting, const StormTrack& storm,
+                                         const StormReference& reference, int limit);
 std::vector<LatLon> StormHourlyPositions(const Viewer& viewer, const StormTrack& storm,
                                          const StormReference& reference, int limit);
 
@@ -47,11 +67,29 @@ std::vector<LatLon> StormHourlyPositions(const Viewer& viewer, const StormTrack&
 // system month's length (monthLength) wrap to the start of the next month.
 std::string CpaTimeText(const std::string& referenceDdhh, int hoursAfter, int monthLength);
 
+// The closest point of approach of one storm to the ship.
+struct CpaResult {
+  bool referenceFound = false;  // the storm's position at the reference time is known
+  float distance = kNoCpa;      // nm; kNoCpa when no hour was compared
+  LatLon ship, storm;           // the two positions at the CPA
+  std::string time;             // "DD/HH"
+  std::vector<LatLon> shipWalk, stormWalk;  // the hourly positions compared
+};
+
+// track: the ship's track, longitudes already shifted for a dateline chart.
+// shipAt: where the last plot met the reference time (legIndex 0: it did
+// not, and the ship starts at its departure, the reference being the
+// departure's DDHH); referenceTime: "DDHH" of that moment.
+CpaResult ComputeCpa(const ShipTrack& track, const ShipAtReference& shipAt,
+                     const std::string& referenceTime, const StormTrack& storm,
+                     const CpaSetting& setting);
+
 // Fills the CPA columns of storm s (1-based row of viewer.storms) for ship 1
-// of the selected-ship table, from its last plot's shipAtReference. trace
-// draws the walks: ship positions in colour 8, storm positions in colour 3,
-// each compared pair joined in colour 8.
-void ComputeCpa(Viewer& viewer, int s, bool trace);
+// of the selected-ship table, from its last plot's shipAtReference, reading
+// the track file and the clock. trace draws the walks: ship positions in
+// colour 8, storm positions in colour 3, each compared pair joined in
+// colour 8.
+void UpdateStormCpa(Viewer& viewer, int s, bool trace);
 
 // The list line of a storm: "CPA name 4000N 00200E DIST= 100 nm at 22/12";
 // an unnamed storm is "CPA # n" with its file number.
@@ -66,5 +104,5 @@ void DrawCpaList(Viewer& viewer, int band);
 
 // The CPA layer, drawn after PlotStorms by the storm command and the full
 // redraw: when exactly one ship is selected and the list is enabled,
-// ComputeCpa for every storm (tracing with cmd.cpaTrace), then DrawCpaList.
+// UpdateStormCpa for every storm (tracing with cmd.cpaTrace), then DrawCpaList.
 void DrawCpaLayer(Viewer& viewer, int band);

@@ -6,6 +6,7 @@
 #include "devices/files.h"
 #include "devices/graphics.h"
 #include "devices/numeric.h"
+#include "mapbkrnd/symbols.h"
 #include "mapbkrnd/trackleg.h"
 #include "wtedit/records/dailypos.h"
 #include "navmath/navmath.h"
@@ -35,19 +36,14 @@ int PlotStorms(Viewer& viewer) {
 
     for (int f = 0; f < t.fixCount; ++f) {
       const StormFix& fix = t.fixes[f];
-      const double x = num::RoundEven(fix.longitude * 60.0), y = num::RoundEven(fix.latitude * 60.0);
-      gfx::SetLastPoint(x, y);
-      gfx::SetDrawScale(4);
-      gfx::Draw(" C2U2G3R6H3");
-      const double radius = fix.windRadius / 0.925;
-      if (radius > 0)
-        gfx::Circle(x, y, radius, kStormColour);
-      else
-        gfx::Pset(x, y, kStormColour);
+      const double x = num::RoundEven(ToMinutes(fix.longitude));
+      const double y = num::RoundEven(ToMinutes(fix.latitude));
+      DrawStormSymbol(x, y);
+      CircleOrPoint(x, y, fix.windRadius / 0.925, kStormColour);
       if (f + 1 < t.fixCount) {
         const StormFix& next = t.fixes[f + 1];
-        gfx::Line(x, y, num::RoundEven(next.longitude * 60.0), num::RoundEven(next.latitude * 60.0),
-                  kStormColour, 0xFF00);
+        gfx::Line(x, y, num::RoundEven(ToMinutes(next.longitude)),
+                  num::RoundEven(ToMinutes(next.latitude)), kStormColour, 0xFF00);
       }
       const int vx = num::RoundEven(gfx::ViewColumn(x)), vy = num::RoundEven(gfx::ViewRow(y));
       if (!fix.dtg.empty()) {
@@ -147,12 +143,9 @@ void PlotDailyPositions(Viewer& viewer, int first, int last, int colour, float r
     for (size_t k = 0; k + 1 < path.size(); ++k) {
       const LatLon& a = path[k];
       const LatLon& b = path[k + 1];
-      gfx::Line(a.lon * 60.0, a.lat * 60.0, b.lon * 60.0, b.lat * 60.0, drawColour);
-      if (radius > 0)
-        gfx::Circle(a.lon * 60.0, a.lat * 60.0, radius, drawColour);
-      else
-        gfx::Pset(a.lon * 60.0, a.lat * 60.0, drawColour);
-      gfx::Pset(b.lon * 60.0, b.lat * 60.0, drawColour);
+      gfx::Line(ToMinutes(a.lon), ToMinutes(a.lat), ToMinutes(b.lon), ToMinutes(b.lat), drawColour);
+      CircleOrPointAt(a.lat, a.lon, radius, drawColour);
+      gfx::Pset(ToMinutes(b.lon), ToMinutes(b.lat), drawColour);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/video.h"
+#include "ui/adapter.h"
 #include "wtview/commands.h"
 #include "wtview/routes.h"
 #include "wtview/ships.h"
@@ -21,9 +22,9 @@ int main(int argc, char** argv) {
   viewer.mousePresent = dev::MouseInit() != 0;
   ReadConfiguration(viewer);
 
-  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(0, 7)));
+  ClearViewerTextScreen();
   viewer.config.plotMode = PlotModeFromTail(tail);
-  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(0, 7)));
+  ClearViewerTextScreen();
   dev::CloseAllFiles();
 
   const int ships = SelectShips(viewer, viewer.config.plotMode);
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
   viewer.markerScale = MarkerScale(viewer.map.chart, viewer.layout);
   DrawChartFrame(viewer.map, viewer.layout, 0);
   DrawCoastlines(viewer.map);
-  PlotShips(viewer, viewer.config.plotMode, 1, ships, 13, kPlotNormal, viewer.productTime);
+  PlotShips(viewer, viewer.config.plotMode, 1, ships, 13, kPlotNormal,
+            viewer.weather.selection.productTime);
   DrawTitleLine(viewer);
   CommandLoop(viewer);
 }

@@ -16,29 +16,14 @@
 
 namespace {
 
-int Digits2(const std::string& s, size_t at) {
-  return at < s.size() ? num::Trunc(num::ValText(s.substr(at, 2))) : 0;
-}
-
-float PixelWidth(int pixels) { return static_cast<float>(gfx::WindowX(pixels) - gfx::WindowX(0)); }
-
-int ScreenXOf(float lon) { return gfx::ScreenX(lon * 60.0); }
-int ScreenYOf(float lat) { return gfx::ScreenY(lat * 60.0); }
-
-void Ring(float lat, float lon, float radius, int colour) {
-  if (radius > 0)
-    gfx::Circle(lon * 60.0, lat * 60.0, radius, colour);
-  else
-    gfx::Pset(lon * 60.0, lat * 60.0, colour);
-}
+int ScreenXOf(float lon) { return gfx::ScreenX(ToMinutes(lon)); }
+int ScreenYOf(float lat) { return gfx::ScreenY(ToMinutes(lat)); }
 
 }  // namespace
 
 std::string ReferenceTime(const Viewer& viewer, const std::string& productTime) {
   if (productTime.empty()) {
-    char day[8];
-    std::snprintf(day, sizeof day, "%02d", dev::Now().day % 100);
-    return day + viewer.config.synopticHour2;
+    return TwoDigits(dev::Now().day) + viewer.config.synopticHour2;
   }
   return productTime.size() >= 6 ? productTime.substr(2, 4) : productTime;
 }
@@ -100,7 +85,7 @@ void MarkReportPoint(Viewer& viewer, int legIndex, float lat, float lon, float c
   if (show) PlaceLabel(viewer, label, x0, y0, course, 3, 6, 13, 0);
   if (label == referenceTime && monthFlag) {
     if (show) {
-      gfx::Circle(lon * 60.0, lat * 60.0, viewer.markerScale * 5, 15);
+      gfx::Circle(ToMinutes(lon), ToMinutes(lat), viewer.markerScale * 5, 15);
       PlaceLabel(viewer, "DR", x0, y0, -course, 3, 6, 15, 0);
     }
     viewer.shipAtReference = {legIndex, lat, lon};
@@ -119,8 +104,8 @@ void PlotLeg(Viewer& viewer, int legIndex, const LegEnds& leg, const std::string
 
   if (style == kPlotTurnPoints) {
     for (float r : {w3, w2}) {
-      Ring(leg.lat1, leg.lon1, r, colour);
-      Ring(leg.lat2, leg.lon2, r, colour);
+      CircleOrPointAt(leg.lat1, leg.lon1, r, colour);
+      CircleOrPointAt(leg.lat2, leg.lon2, r, colour);
     }
     float rc = RhumbCourseDistance(leg.lat1, leg.lon1, leg.lat2, leg.lon2).courseDeg;
     PlaceLabel(viewer, leg.dtg1.substr(std::min<size_t>(2, leg.dtg1.size()), 4),
@@ -132,9 +117,9 @@ void PlotLeg(Viewer& viewer, int legIndex, const LegEnds& leg, const std::string
 
   const float hours = HoursBetween(leg.dtg1, leg.dtg2, config.monthDays);
   const float n = hours / 12;
-  int month = Digits2(leg.dtg1, 0);
-  int day = Digits2(leg.dtg1, 2);
-  float hour = Digits2(leg.dtg1, 4) + Digits2(leg.dtg1, 6) / 60.0f;
+  int month = DtgField(leg.dtg1, 0);
+  int day = DtgField(leg.dtg1, 2);
+  float hour = DtgField(leg.dtg1, 4) + DtgField(leg.dtg1, 6) / 60.0f;
   const int systemMonth = dev::Now().month;
   const std::string referenceTime = ReferenceTime(viewer, productTime);
 
@@ -192,7 +177,7 @@ void PlotLeg(Viewer& viewer, int legIndex, const LegEnds& leg, const std::string
   DrawTrackLeg(curLat, curLon, leg.lat2, leg.lon2, r, colour, lineType, dateline);
 
   if (modloc) {
-    gfx::Circle(leg.lon1 * 60.0, leg.lat1 * 60.0, soa / 0.925, colour);
+    gfx::Circle(ToMinutes(leg.lon1), ToMinutes(leg.lat1), soa / 0.925, colour);
     PlaceLabel(viewer, "MODLOC", ScreenXOf(leg.lon1), ScreenYOf(leg.lat1), course, 3, 6, 12, 0);
   }
 }

@@ -8,6 +8,7 @@
 #include "devices/services.h"
 #include "devices/video.h"
 #include "mapbkrnd/names.h"
+#include "ui/keys.h"
 #include "ui/tagwind.h"
 #include "navmath/navmath.h"
 #include "wtview/startup.h"
@@ -61,13 +62,13 @@ bool ReadListEntry(const std::string& dataDirectory, const std::string& fileName
 }
 
 [[noreturn]] void NothingToShow(const std::string& first, const std::string& second) {
-  const int attr = dev::TextAttribute(7, 0);
-  dev::ClearTextScreen();
+  const int attr = ViewerTextAttribute();
+  ClearViewerTextScreen();
   dev::PrintTextAt(first, 10, 30, attr);
   if (!second.empty()) dev::PrintTextAt(second, 12, 30, attr);
   dev::PrintTextAt("Press any key to continue ...", 18, 45, attr);
   WaitForKeyOrPress();
-  dev::ClearTextScreen();
+  ClearViewerTextScreen();
   dev::EndProgram(0);
 }
 
@@ -97,7 +98,7 @@ int SelectShips(Viewer& viewer, int16_t plotMode) {
   if (list.empty())
     NothingToShow("There are no ship files on " + dir, "Change the path or add ship tracks");
 
-  dev::ClearTextScreen();
+  ClearViewerTextScreen();
   std::vector<std::string> lines, order;
   for (size_t i = 0; i < list.size(); ++i) {
     lines.push_back(list[i].line);
@@ -106,7 +107,7 @@ int SelectShips(Viewer& viewer, int16_t plotMode) {
   SortNames(lines, order, static_cast<int>(lines.size()));
   lines.push_back("  EXIT" + std::string(46, ' '));
   if (!skipped.empty())
-    dev::PrintTextAt(SkippedNote(skipped).substr(0, 80), 2, 1, dev::TextAttribute(14, 0));
+    dev::PrintTextAt(SkippedNote(skipped).substr(0, 80), 2, 1, dev::TextAttribute(4, 7));
 
   const int count = static_cast<int>(lines.size());
   std::vector<int16_t> tags(count, 0);
@@ -115,7 +116,7 @@ int SelectShips(Viewer& viewer, int16_t plotMode) {
   TagWindow("  SHIP NAME                  DEPARTURE PORT  ", rows, count, tagged, lines, tags, 7, 1,
             15, 4, "0", shadow, kMaxShips);
   if (tagged == 0 || tags[count - 1] != 0) {
-    dev::ClearTextScreen();
+    ClearViewerTextScreen();
     dev::EndProgram(0);
   }
 

@@ -7,11 +7,11 @@
 #include "devices/machine.h"
 #include "devices/numeric.h"
 #include "devices/services.h"
-#include "devices/sound.h"
 #include "devices/textfields.h"
 #include "devices/video.h"
+#include "ui/adapter.h"
+#include "ui/keys.h"
 #include "ui/ptext.h"
-#include "ui/tagwind.h"
 #include "wtcolor/colorfile.h"
 #include "wtedit/records/config.h"
 #include "wtview/wt_plots/wxfiles/maptext.h"
@@ -25,42 +25,15 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
-// Waits for a key; the mouse is not consulted.
-std::string WaitForKey() {
-  for (;;) {
-    std::string k = dev::InKey();
-    if (!k.empty()) return k;
-    dev::Idle(50);
-  }
-}
-
 }  // namespace
 
 bool TestAdapter(Viewer& viewer) {
-  bool isVga = dev::VgaPresent() != 0;
-  if (!isVga) {
-    int16_t monitor = 0, memoryKB = 0;
-    dev::EgaInfo(monitor, memoryKB);
-    if (monitor == 0) return false;
-  }
-  viewer.layout = isVga ? VgaLayout() : EgaLayout();
+  const GraphicsAdapter adapter = DetectAdapter();
+  if (adapter == GraphicsAdapter::None) return false;
+  viewer.layout = adapter == GraphicsAdapter::Vga ? VgaLayout() : EgaLayout();
   dev::SetClipRect(640, 0, viewer.layout.screenBottom, 0);
   dev::ClearTextScreen();
   return true;
-}
-
-void AdapterErrorScreen() {
-  int opening = 0, shadow = 0;
-  TextBox(18, 20, 20, 64, 2, 7, 4, opening, shadow);
-  dev::Beep();
-  int attr = dev::TextAttribute(7, 4);
-  dev::PrintTextAt("Test indicates that your system does not", 18, 21, attr);
-  dev::PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
-  dev::PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
-  dev::PrintTextAt("Press any key to exit..", 23, 35, dev::TextAttribute(0, 7));
-  WaitForKey();
-  dev::ClearTextScreen();
-  dev::EndProgram(0);
 }
 
 void ReadHours(ViewerConfig& config) {
@@ -104,32 +77,29 @@ bool ReadDataPath(ViewerConfig& config) {
   return false;
 }
 
-void ReadKivarPath(ViewerConfig& config) {
+bool ReadKivarPath(ViewerConfig& config) {
   std::string dir;
-  if (!ReadKivarPathFile(dir)) return;
+  if (!ReadKivarPathFile(dir)) return false;
   config.kivarDirectory = dir;
   std::string text;
-  if (!ReadMapTextFile(dir, text)) return;
+  if (!ReadMapTextFile(dir, text)) return true;
   config.weatherAvailable = true;
   config.referenceLongitude = ParseMapText(text).referenceLongitude;
+  return true;
 }
 
 void DiskPrompt(const std::string& dataDirectory) {
   dev::ClearTextScreen();
   dev::PrintTextAt("Insert ship file disk in drive " + dataDirectory.substr(0, 1), 12, 20,
-              dev::TextAttribute(7, 0));
+                   dev::TextAttribute(7, 0));
   dev::PrintTextAt("Press any key to continue..", 20, 35, dev::TextAttribute(7, 0));
   WaitForKeyOrPress();
 }
 
-void WaitForKeyOrPress() {
-  for (;;) {
-    if (!dev::InKey().empty()) return;
-    dev::WaitForInput(1000);
-    int16_t buttons = 0, x = 0, y = 0, events = 0;
-    dev::MousePoll(buttons, x, y, events);
-    if (events != 0) return;
-  }
+int ViewerTextAttribute() { return dev::TextAttribute(0, 7); }
+
+void ClearViewerTextScreen() {
+  dev::ClearTextScreen(static_cast<uint8_t>(ViewerTextAttribute()));
 }
 
 std::string BannerText(int classificationIndex) {
@@ -143,7 +113,11 @@ void ReadConfiguration(Viewer& viewer) {
   ReadPaletteTable(config, viewer.layout.isVga);
   AdjustMonthDays(config, dev::Now().year);
   if (ReadDataPath(config)) DiskPrompt(config.dataDirectory);
-  ReadKivarPath(config);
+  // The catalogue is read once here; whether the weather panel opens
+  // depends on maptxt.dat alone.
+  if (ReadKivarPath(config))
+    LoadProductCatalogue(config.kivarDirectory, viewer.layout.maxProducts,
+                         viewer.weather.catalogue);
   dev::CloseAllFiles();
 }
 

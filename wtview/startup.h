@@ -8,10 +8,9 @@
 #include "wtview/viewer.h"
 
 // True when a VGA or an EGA answers; then the layout is filled, the clip
-// rectangle set and the text screen cleared.
+// rectangle set and the text screen cleared. When neither answers, the
+// caller shows AdapterErrorScreen (ui/adapter.h).
 bool TestAdapter(Viewer& viewer);
-// The screen shown when neither answers; waits for a key and ends the program.
-[[noreturn]] void AdapterErrorScreen();
 
 // Every file is optional; a missing one leaves the defaults. The disk
 // prompt is shown for a data directory of exactly "A:" or "B:".
@@ -22,15 +21,18 @@ void ReadHours(ViewerConfig& config);
 void ReadPaletteTable(ViewerConfig& config, bool isVga);
 void AdjustMonthDays(ViewerConfig& config, int year);
 bool ReadDataPath(ViewerConfig& config);  // true when the disk prompt is due
-void ReadKivarPath(ViewerConfig& config);
+// False when there is no kivar.pth.
+bool ReadKivarPath(ViewerConfig& config);
 void DiskPrompt(const std::string& dataDirectory);
 int16_t PlotModeFromTail(const std::string& tail);
 
 void ApplyPalette(const ViewerConfig& config);
 float MarkerScale(const ChartState& chart, const ScreenLayout& layout);
 
-// Waits for a key or a mouse button (a button counts as Enter).
-void WaitForKeyOrPress();
+// The viewer's text screens (start-up, the ship list and its messages) are
+// black on white, so the tag window's black shadow shows.
+void ClearViewerTextScreen();
+int ViewerTextAttribute();
 
 // The classification banner of an index 1-5, without its blanks.
 std::string BannerText(int classificationIndex);

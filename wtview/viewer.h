@@ -13,6 +13,7 @@
 #include "mapbkrnd/layout.h"
 #include "wtedit/records/shiptrack.h"
 #include "wtedit/records/stormtrack.h"
+#include "wtview/wt_plots/overlays.h"
 
 // Read once at start-up and never changed afterwards.
 struct ViewerConfig {
@@ -20,7 +21,7 @@ struct ViewerConfig {
   std::string synopticHour2 = "12";
   std::string dataDirectory;         // ship, storm and daily files; "" = current
   std::string kivarDirectory;        // the weather-data system's tree
-  bool weatherAvailable = false;
+  bool weatherAvailable = false;    // kivar.pth and maptxt.dat found; a catalogue load may clear it
   float referenceLongitude = 0;      // of the weather plot coordinates
   std::array<uint32_t, 16> paletteTable{};
   int16_t plotMode = 2;              // 2 tracks, 3 daily positions, 4 both
@@ -72,11 +73,22 @@ struct StormEntry {
   std::string cpaTime;          // "DD/HH"
 };
 
+// The display panel's toggles: the slots of CommandState::displayToggle.
+enum DisplayToggle : int {
+  kToggleDrPoints = 1,
+  kToggleTurnPoints = 2,
+  kToggleLatLon = 3,
+  kToggleStorms = 4,
+  kToggleCpa = 5,  // on while the CPA list is suppressed (the button shows pressed)
+  kToggleDaily = 6,
+  kToggleWeather = 7,
+};
+
 // The command loop's state for the whole run.
 struct CommandState {
   int16_t panelMode = 1;       // 1 display panel, 2 weather panel
   int16_t otherPanelMode = 2;
-  std::array<bool, 8> displayToggle{};  // [1..7]: DR, turn points, lat/long dots, storms, CPA, daily, weather
+  std::array<bool, 8> displayToggle{};  // [1..7], by DisplayToggle
   bool cpaEnabled = true;
   bool cpaTrace = false;
   bool redrawPending = false;
@@ -86,7 +98,6 @@ struct CommandState {
   bool printing = false;
   bool animationShown = false;
   bool firstPass = true;
-  bool framesStale = false;    // the chart under the animation frames has changed
   bool zoomed = false;         // a zoomed chart is shown
   ChartExtent savedRegion;     // the start-up region, for restore
   int16_t zoomStatus = 0;      // last zoom box: 0 none or restored, 1 chosen, 2 restore asked
@@ -107,8 +118,7 @@ struct Viewer {
   ShipAtReference shipAtReference;
   std::vector<StormEntry> storms;  // at most kMaxStormFiles
   LabelBox lastLabelBox;         // of the most recent point label, for the whole run
-  std::string productTime;       // "MMDDHH" of the chosen forecast, "" before any
-  std::string commonValidTime;   // valid time of the shown products, "" before any
+  WeatherState weather;          // catalogue, selection (productTime ...) and overlay pass
   CommandState cmd;
   // Screen images this run wrote; only these are removed at the end.
   std::vector<std::string> imagesWritten;

@@ -55,12 +55,14 @@ void Zoom(Viewer& v) {
     SaveImage(v, ".zom");
     c.backgroundFile = ".zom";
     c.redrawPending = true;
-    c.framesStale = true;
+    v.weather.selection.framesStale = true;
   } else if (status == kZoomCancelled) {
     c.zoomStatus = 2;
     Restore(v);
   } else if (status == kZoomTooSmall) {
-    // Nothing was drawn; the buttons come back with the next pass.
+    // Nothing was drawn; the buttons come back with the next pass, and
+    // restore stays at hand.
+    c.zoomStatus = kZoomTooSmall;
   }
 }
 
@@ -82,7 +84,7 @@ void Restore(Viewer& v) {
   v.markerScale = MarkerScale(v.map.chart, v.layout);
   c.backgroundFile = ".res";
   c.redrawPending = true;
-  c.framesStale = true;
+  v.weather.selection.framesStale = true;
 }
 
 std::string IdentifyLine(const SelectedShip& ship) {
@@ -101,8 +103,8 @@ void Identify(Viewer& v) {
   ClearArea(v, 10, sb - 27, 630, sb - 1);
   dev::MouseSetRange(290, 75, sb - 11, sb - 32);
   dev::MouseSetPosition(95, sb - 24);
-  DrawButton("&NEXT", 50, sb - 39, 70, 12, 8, 0, 7, 5, -1, 0);
-  DrawButton("&DONE", 130, sb - 39, 70, 12, 8, 0, 7, 5, -1, 0);
+  DrawButton("&NEXT", 50, sb - 39, 70, 12, kChartButton);
+  DrawButton("&DONE", 130, sb - 39, 70, 12, kChartButton);
 
   for (int i = 1; i <= n; ++i) {
     const SelectedShip& ship = v.ships[i - 1];
@@ -132,12 +134,13 @@ void Identify(Viewer& v) {
       }
       // The track blinks while the operator looks: one change per wait, so
       // that every key is seen as soon as it comes.
-      PlotShips(v, v.config.plotMode, i, i, drawn ? 0 : 13, kPlotNormal, v.productTime);
+      PlotShips(v, v.config.plotMode, i, i, drawn ? 0 : 13, kPlotNormal,
+                v.weather.selection.productTime);
       drawn = !drawn;
       dev::Idle(150);
     }
     if (!drawn) {
-      PlotShips(v, v.config.plotMode, i, i, 13, kPlotNormal, v.productTime);
+      PlotShips(v, v.config.plotMode, i, i, 13, kPlotNormal, v.weather.selection.productTime);
     }
     dev::MouseHide();
     ClearArea(v, 1, sb - 18, 638, sb - 1);

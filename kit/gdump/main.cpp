@@ -16,6 +16,7 @@
 
 #include "kit/gdump/output.h"
 #include "kit/gdump/page.h"
+#include "kit/gdump/printerkit.h"
 #include "kit/gdump/screen.h"
 #include "kit/gdump/settings.h"
 
@@ -68,6 +69,16 @@ bool ReadHead(const std::string& path, size_t limit, std::string& out, int& err)
 std::string PrintFolder() {
   const char* d = std::getenv("WT_PRINTDIR");
   return d && *d ? d : "print";
+}
+
+// The printer the port leads to in the kit's port table; the installed
+// printer when the table is missing or has no line for the port.
+std::string PrinterOfPort(int port, const std::string& installed) {
+  std::string map;
+  int err = 0;
+  if (!ReadHead(LocalName(kPortMapFile), 4096, map, err)) return installed;
+  std::string printer = PortPrinter(map, port);
+  return printer.empty() ? installed : printer;
 }
 
 Outcome SaveInFolder(const Screen& screen, const PageLayout& layout, PageFormat format) {
@@ -131,8 +142,8 @@ Outcome Dump() {
   if (!ReadScreenFile(screenPath, screen, error)) return {kNoScreen, error};
 
   std::string appl;
-  ReadHead(LocalName("appl.pdt"), 24, appl, err);  // none: nothing installed, a PDF file
-  std::string printer = InstalledPrinter(appl);
+  ReadHead(LocalName(kApplicationFile), kPrinterRecordLength, appl, err);  // none: nothing installed, a PDF file
+  std::string printer = PrinterOfPort(settings.port, InstalledPrinter(appl));
   PageLayout layout = LayOutPage(settings);
   switch (TargetOf(printer)) {
     case Target::kPngFile:

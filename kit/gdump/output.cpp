@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "kit/gdump/printerkit.h"
+
 extern char** environ;
 
 namespace gdump {
@@ -42,31 +44,17 @@ std::string OneLine(const std::string& s) {
 
 }  // namespace
 
-bool ParseClock(const char* text, DateTime& out) {
-  if (!text) return false;
-  DateTime t;
-  char tail;
-  if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
-                  &t.second, &tail) != 6)
-    return false;
-  if (t.year < 1980 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 ||
-      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
-    return false;
-  out = t;
-  return true;
-}
-
-DateTime ClockNow() {
-  DateTime t;
-  if (ParseClock(std::getenv("WT_CLOCK"), t)) return t;
+dev::DateTime ClockNow() {
+  dev::DateTime t;
+  if (dev::ParseClock(std::getenv("WT_CLOCK"), t)) return t;
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour,        local.tm_min,     local.tm_sec};
+  return dev::DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-std::string PrintFileStem(const DateTime& t) {
+std::string PrintFileStem(const dev::DateTime& t) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "chart-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
@@ -75,8 +63,8 @@ std::string PrintFileStem(const DateTime& t) {
 
 Target TargetOf(const std::string& printer) {
   std::string p = Upper(printer);
-  if (p == "PNG FILE") return Target::kPngFile;
-  if (p.empty() || p == "PDF FILE") return Target::kPdfFile;
+  if (p == kPngFilePrinter) return Target::kPngFile;
+  if (p.empty() || p == kPdfFilePrinter) return Target::kPdfFile;
   return Target::kPrinter;
 }
 

@@ -5,18 +5,15 @@
 
 #include <string>
 
+#include "devices/clocktext.h"
+
 namespace gdump {
 
-struct DateTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-// "YYYY-MM-DDTHH:MM:SS"; false if malformed.
-bool ParseClock(const char* text, DateTime& out);
-// WT_CLOCK when it is set and valid, else the local time.
-DateTime ClockNow();
+// WT_CLOCK when it is set and valid (read as the emulated PC reads it),
+// else the local time.
+dev::DateTime ClockNow();
 // "chart-YYYYMMDD-HHMMSS".
-std::string PrintFileStem(const DateTime& t);
+std::string PrintFileStem(const dev::DateTime& t);
 
 // The installed printer decides: "PDF FILE" (also a blank name) and
 // "PNG FILE" save a file, any other name is a CUPS destination.

@@ -1,7 +1,5 @@
 // The screen handed over by the command interpreter in the file WT_SCREEN
-// names: "WTSCREEN1\n", little-endian 16-bit width, height and mode, the 16
-// palette entries as red, green, blue bytes, then one attribute byte per
-// pixel, row by row from the top.
+// names, in the form of devices/screenfile.h.
 #pragma once
 
 #include <array>
@@ -10,9 +8,6 @@
 #include <vector>
 
 namespace gdump {
-
-// Larger than any mode of the adapters; bounds what a bad header can ask for.
-constexpr int kMaxScreenSide = 2048;
 
 struct Screen {
   int width = 0, height = 0, mode = 0;

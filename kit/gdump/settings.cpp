@@ -2,10 +2,10 @@
 
 #include <cctype>
 
+#include "kit/gdump/printerkit.h"
+
 namespace gdump {
 namespace {
-
-constexpr size_t kRecordSize = 24;
 
 // A scale field: digits, with blanks around them, within the scale range.
 bool ParseScale(const std::string& field, int& value) {
@@ -75,7 +75,7 @@ std::string PortName(int port) {
 }
 
 std::string InstalledPrinter(const std::string& applPdt) {
-  std::string name = applPdt.substr(0, kRecordSize);
+  std::string name = applPdt.substr(0, kPrinterRecordLength);
   auto blank = [](char c) { return c == ' ' || c == '\0' || c == '\t'; };
   while (!name.empty() && blank(name.back())) name.pop_back();
   size_t start = 0;

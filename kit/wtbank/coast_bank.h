@@ -49,23 +49,9 @@
 #include <vector>
 
 #include "kit/wtbank/topojson.h"
+#include "mapbkrnd/coastformat.h"
 
 namespace wtbank {
-
-struct CoastIndexRecord {
-  int32_t firstPoint = 0;  // 1-based number of the segment's first point
-  int16_t maxLat = 0;
-  int16_t maxLon = 0;
-  int16_t minLat = 0;
-  int16_t minLon = 0;
-};
-
-struct CoastPoint {
-  int16_t lat = 0;  // minutes, north positive
-  int16_t lon = 0;  // minutes, east positive, -10800..10800
-};
-
-inline bool operator==(CoastPoint a, CoastPoint b) { return a.lat == b.lat && a.lon == b.lon; }
 
 struct CoastBank {
   std::vector<CoastIndexRecord> records;  // the segments, then the terminator
@@ -74,8 +60,6 @@ struct CoastBank {
   size_t LongestSegment() const;  // points of the longest segment
 };
 
-constexpr int kIndexRecordBytes = 12;
-constexpr int kPointBytes = 4;
 constexpr int kOldIndexBytesLimit = 32767;  // the old readers' signed 16-bit index length
 constexpr int kSegmentPointsLimit = 16383;  // a segment is read in one 16-bit byte count
 constexpr int kDefaultSegmentPoints = 256;

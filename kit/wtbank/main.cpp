@@ -41,13 +41,13 @@ bool MakeBank(const std::string& in, const std::string& object, const std::strin
     std::fprintf(stderr, "wtbank: %s\n", error.c_str());
     return false;
   }
-  const size_t indexBytes = bank.records.size() * wtbank::kIndexRecordBytes;
+  const size_t indexBytes = bank.records.size() * kIndexRecordBytes;
   std::printf(
       "wtbank: %s + %s from %s: %s segments (longest %s points), %s points, index %s bytes, "
       "points %s bytes\n",
       indexPath.c_str(), pointPath.c_str(), in.c_str(), Grouped(bank.SegmentCount()).c_str(),
       Grouped(bank.LongestSegment()).c_str(), Grouped(bank.points.size()).c_str(),
-      Grouped(indexBytes).c_str(), Grouped(bank.points.size() * wtbank::kPointBytes).c_str());
+      Grouped(indexBytes).c_str(), Grouped(bank.points.size() * kPointBytes).c_str());
   if (indexBytes > static_cast<size_t>(wtbank::kOldIndexBytesLimit))
     std::printf(
         "wtbank: note: %s is longer than %s bytes; its reader needs a 32-bit index length\n",

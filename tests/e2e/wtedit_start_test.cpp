@@ -39,10 +39,8 @@ void WriteStorms(const TempDir& dir) {
 }
 
 std::vector<std::string> PngCells(const TempDir& dir, const std::string& name) {
-  Picture pic;
-  if (!ReadPicture((dir.path() / (name + ".png")).string(), pic)) return {};
   dev::ResetMachine();  // for the ROM font
-  return ReadGraphicsCells([&](int x, int y) { return pic.At(x, y); }, pic.height / 14);
+  return SnapshotCells((dir.path() / (name + ".png")).string());
 }
 
 int ShipFiles(const TempDir& dir) {

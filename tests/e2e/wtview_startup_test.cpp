@@ -3,6 +3,7 @@
 
 #include <array>
 #include <climits>
+#include <set>
 
 #include "support/bank.h"
 #include "support/palette.h"
@@ -16,16 +17,6 @@ void WriteWorldTrack(const TempDir& dir) {
   dir.Write("WORLD1.SHP", TrackFile("WORLD", 1, 1,
                                     {{"8000N 17900W", 80, -179, "01010000", 0, ""},
                                      {"8000S 17900E", -80, 179, "01200000", 20, "RH"}}));
-}
-
-// EGA colour numbers: the identity palette shows the sixteen standard colours.
-std::array<uint32_t, 16> EgaIdentityRgb() {
-  std::array<uint32_t, 16> pal{};
-  for (int n = 0; n < 16; ++n) {
-    auto comp = [n](int hi, int lo) { return ((n >> hi) & 1) * 0xAA + ((n >> lo) & 1) * 0x55; };
-    pal[n] = (comp(2, 5) << 16) | (comp(1, 4) << 8) | comp(0, 3);
-  }
-  return pal;
 }
 
 struct Geometry {
@@ -244,6 +235,49 @@ TEST(ShipSelection, TwoTaggedShipsAreBothDrawn) {
       EXPECT_EQ(title, 0);
     // Classification 3 of the second ship raises the banner.
     EXPECT_GT(CountAttr(pic, 5 + 55 * 9, 0, 5 + 67 * 9, 8, 9, pal), 40);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The colours of a text cell in a text-mode snapshot (640x400, 8x16 cells).
+std::set<uint32_t> CellColours(const Picture& pic, int row, int col) {
+  std::set<uint32_t> colours;
+  for (int y = (row - 1) * 16; y < row * 16; ++y)
+    for (int x = (col - 1) * 8; x < col * 8; ++x) colours.insert(pic.At(x, y));
+  return colours;
+}
+
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xAAAAAA;  // text colours 0 and 7
+
+// Start-up clears the text screen black on white and the ship list is drawn
+// on it, so the tag window's black shadow shows; the screens that say there
+// is nothing to show are black on white too.
+TEST(TextScreens, BlackOnWhiteWithTheShadowShowing) {
+  TempDir dir(false);
+  WriteWorldTrack(dir);
+  RunResult r = RunProgram(dir, "wtview", "snap list\nkey ESC\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Picture pic;
+  ASSERT_TRUE(ReadPicture((dir.path() / "list.png").string(), pic));
+  ASSERT_EQ(pic.height, 400);
+  // Two lines in a 53-column window: frame rows 11-16, columns 13-67.
+  EXPECT_EQ(CellColours(pic, 1, 1), std::set<uint32_t>{kWhite}) << "the screen";
+  EXPECT_EQ(CellColours(pic, 13, 75), std::set<uint32_t>{kWhite}) << "right of the window";
+  EXPECT_EQ(CellColours(pic, 13, 11), std::set<uint32_t>{kBlack}) << "the shadow's strip";
+  EXPECT_EQ(CellColours(pic, 17, 40), std::set<uint32_t>{kBlack}) << "the shadow's row";
+
+  for (const char* mode : {"", "3"}) {
+    SCOPED_TRACE(mode);
+    TempDir none(false);
+    if (*mode) WriteWorldTrack(none);
+    r = RunProgram(none, "wtview", "snap none\nkey ENTER\n", {}, mode);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(ReadPicture((none.path() / "none.png").string(), pic));
+    EXPECT_EQ(CellColours(pic, 1, 1), std::set<uint32_t>{kWhite});
+    EXPECT_EQ(CellColours(pic, 10, 30), (std::set<uint32_t>{kBlack, kWhite})) << "the message";
   }
 }
 

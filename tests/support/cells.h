@@ -17,6 +17,7 @@
 
 #include "devices/consolefont.h"
 #include "devices/machine.h"
+#include "support/picture.h"
 
 // pixel(x, y) gives any value that tells colours apart (an attribute or an
 // RGB). The font comes from the machine: start one first (ResetMachine).
@@ -104,4 +105,11 @@ inline std::string Cells(const std::vector<std::string>& rows, int row, int col,
   if (row < 1 || row >= static_cast<int>(rows.size()) || col < 1) return {};
   return rows[static_cast<size_t>(row)].substr(static_cast<size_t>(col - 1),
                                                static_cast<size_t>(len));
+}
+
+// The cells of a graphics-mode snapshot PNG; empty when it cannot be read.
+inline std::vector<std::string> SnapshotCells(const std::string& path) {
+  Picture pic;
+  if (!ReadPicture(path, pic)) return {};
+  return ReadGraphicsCells([&](int x, int y) { return pic.At(x, y); }, pic.height / 14);
 }

@@ -51,3 +51,13 @@ inline int CountAttr(const Picture& pic, int x1, int y1, int x2, int y2, int att
   return n;
 }
 
+// EGA colour numbers 0-15 as the screen shows them: the identity palette's
+// sixteen colours (rgbRGB, the low bits the bright ones).
+inline std::array<uint32_t, 16> EgaIdentityRgb() {
+  std::array<uint32_t, 16> pal{};
+  for (int n = 0; n < 16; ++n) {
+    auto comp = [n](int hi, int lo) { return ((n >> hi) & 1) * 0xAA + ((n >> lo) & 1) * 0x55; };
+    pal[n] = (comp(2, 5) << 16) | (comp(1, 4) << 8) | comp(0, 3);
+  }
+  return pal;
+}

@@ -2,7 +2,6 @@
 // they leave: snapshots (PNG and text cells), the sound log, exit status.
 #pragma once
 
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/picture.h"
 #include "support/tempdir.h"
 
 struct RunResult {
@@ -44,28 +44,6 @@ inline RunResult RunProgram(const TempDir& dir, const std::string& program,
   return r;
 }
 
-// A snapshot PNG as 0xRRGGBB pixels.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;
-  uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-inline bool ReadPicture(const std::string& path, Picture& pic) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> buf(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) return false;
-  pic.width = static_cast<int>(image.width);
-  pic.height = static_cast<int>(image.height);
-  pic.rgb.resize(static_cast<size_t>(pic.width) * pic.height);
-  for (size_t i = 0; i < pic.rgb.size(); ++i)
-    pic.rgb[i] = (buf[3 * i] << 16) | (buf[3 * i + 1] << 8) | buf[3 * i + 2];
-  return true;
-}
-
 // The text cells of a text-mode snapshot, rows 1-25 (index 0 unused).
 inline std::vector<std::string> ReadCells(const std::string& path) {
   std::vector<std::string> rows(1);
@@ -75,9 +53,10 @@ inline std::vector<std::string> ReadCells(const std::string& path) {
   return rows;
 }
 
-// 0-63 VGA components as the screen shows them in 8 bits.
+// 0-63 VGA components as the screen shows them in 8 bits (scaled down, as
+// the display does, so a pixel can be compared exactly).
 inline uint32_t VgaRgb(int r, int g, int b) {
-  auto c = [](int v) { return static_cast<uint32_t>((v * 255 + 31) / 63); };
+  auto c = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };
   return (c(r) << 16) | (c(g) << 8) | c(b);
 }
 

@@ -1,12 +1,16 @@
 // A temporary working directory for one test: created, entered, removed.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 class TempDir {
  public:
@@ -35,6 +39,11 @@ class TempDir {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << contents;
   }
+  // A shell script that the programs can run (a stand-in for gdump, lp ...).
+  void WriteProgram(const std::string& relative, const std::string& body) const {
+    Write(relative, "#!/bin/sh\n" + body);
+    ::chmod((path_ / relative).c_str(), 0755);
+  }
   std::string Read(const std::string& relative) const {
     std::ifstream in(path_ / relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -44,3 +53,13 @@ class TempDir {
   std::filesystem::path path_;
   std::filesystem::path old_;
 };
+
+// The names in a folder, sorted; none when it does not exist.
+inline std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(folder, ec))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}

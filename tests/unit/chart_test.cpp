@@ -40,6 +40,16 @@ const RegionCase kRegions[] = {
     {"whole world", false, 85, -180, -85, 180, 0, 360, 0, 21600, 5100, -5100, -1, -180, 360},
     {"wider than the world, centre on 0", false, 10, -200, -10, 200, 0, 360, 0, 21600, 5100, -5100,
      -1, -180, 360},
+    // A wide chart is tall: where the formula puts an edge past 85 degrees
+    // the window moves back inside, its width and height (7119') kept.
+    {"wide, centred at 40N: north 101.9N moves to 85N", false, 45, -100, 35, 40, 0, 158.2757f,
+     -6548, 2949, 5100, -2019, 0, -109.13785f, 49.15f},
+    {"wide, centred at 40S: south 96.7S moves to 85S", false, -35, 0, -45, 140, 0, 158.2757f, -548,
+     8949, 2019, -5100, 0, -9.13785f, 149.15f},
+    {"Atlantic and Pacific: 10701' tall, centred on the equator", false, 40.68333f, 139.65f,
+     34.91667f, 350.85f, 0, 237.92894f, 7577, 21853, 5350, -5351, -1, 126.28553f, 364.21667f},
+    {"narrow and high: north at 84.4N is left alone", false, 70, -30, 60, 10, 0, 49.46481f, -2084,
+     884, 5061, 2836, 0, -34.7324f, 14.73333f},
 };
 
 TEST(SetChartRegion, TableOfRegions) {
@@ -57,6 +67,7 @@ TEST(SetChartRegion, TableOfRegions) {
     EXPECT_NEAR(chart.westDeg, c.westDeg, 1e-3);
     EXPECT_NEAR(chart.eastDeg, c.eastDeg, 1e-3);
     EXPECT_FLOAT_EQ(chart.southDeg, c.southMin / 60.0f);
+    EXPECT_NEAR(chart.northDeg * 60, chart.northMin, 0.5) << "the degrees say what the minutes say";
   }
 }
 

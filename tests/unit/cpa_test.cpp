@@ -55,7 +55,7 @@ class Cpa : public ::testing::Test {
     SelectedShip ship;
     ship.fileName = "SHIP1.SHP";
     v.ships = {ship};
-    PlotShips(v, 2, 1, 1, 13, kPlotNormal, v.productTime);
+    PlotShips(v, 2, 1, 1, 13, kPlotNormal, v.weather.selection.productTime);
   }
   // 40N from 0E, 10 knots for 48 hours from 22 December 00Z: at the
   // reference time (2212) it is 120 nm east of its departure.
@@ -94,7 +94,7 @@ class Cpa : public ::testing::Test {
 TEST_F(Cpa, ParallelCoursesMeetAtTheReferenceTime) {
   EastboundShip();
   ParallelStorm("ALPHA", 100);
-  ComputeCpa(v, 1, false);
+  UpdateStormCpa(v, 1, false);
   const StormEntry& e = v.storms[0];
   ASSERT_TRUE(e.referenceFound);
   EXPECT_NEAR(e.cpaDistance, 100, 0.5);
@@ -106,7 +106,7 @@ TEST_F(Cpa, ParallelCoursesMeetAtTheReferenceTime) {
   EXPECT_EQ(Count(8), 0) << "no trace unless asked";
   EXPECT_EQ(Count(3), 0);
 
-  ComputeCpa(v, 1, true);
+  UpdateStormCpa(v, 1, true);
   EXPECT_GT(Count(8), 0) << "ship positions and the pairs' lines";
   EXPECT_GT(Count(3), 0) << "storm positions";
   EXPECT_EQ(v.storms[0].cpaTime, "22/12") << "the trace changes nothing";
@@ -120,7 +120,7 @@ TEST_F(Cpa, DepartureStandsInWhenNoDrPointMetTheReferenceTime) {
   ASSERT_EQ(v.shipAtReference.legIndex, 0);
   const double lat = 40 + 100 / kNmPerDegree;
   Storm("", {Fix(lat, -EastDeg(60, lat), "122212"), Fix(lat, EastDeg(180, lat), "122312")});
-  ComputeCpa(v, 1, false);
+  UpdateStormCpa(v, 1, false);
   const StormEntry& e = v.storms[0];
   ASSERT_TRUE(e.referenceFound);
   EXPECT_EQ(e.cpaTime, "22/18");
@@ -145,7 +145,7 @@ TEST_F(Cpa, EndedForecastsUseTheirLastFixOnly) {
   for (const auto& c : cases) {
     v.storms.clear();
     Storm("OLD", {Fix(38, ahead, c.first), Fix(40, ahead, c.last)});
-    ComputeCpa(v, 1, false);
+    UpdateStormCpa(v, 1, false);
     const StormEntry& e = v.storms[0];
     EXPECT_EQ(e.referenceFound, c.found) << c.first << "-" << c.last;
     if (c.found) {
@@ -162,7 +162,7 @@ TEST_F(Cpa, EndedForecastsUseTheirLastFixOnly) {
 TEST_F(Cpa, StormNeverWithinRangeIsNotListed) {
   EastboundShip();
   ParallelStorm("FAR", -700);
-  ComputeCpa(v, 1, false);
+  UpdateStormCpa(v, 1, false);
   ASSERT_TRUE(v.storms[0].referenceFound);
   EXPECT_NEAR(v.storms[0].cpaDistance, 700, 1);
   const std::vector<uint8_t> before = Screen();
@@ -224,7 +224,7 @@ TEST_F(Cpa, TimeTextWrapsIntoTheNextMonth) {
         {"END", 0, EastDeg(480, 0), "01021800", 10, "RH"}});
   const double lon = EastDeg(300, 0);
   Storm("SOUTH", {Fix(5, lon, "123118"), Fix(5 - 600 / kNmPerDegree, lon, "010306")});
-  ComputeCpa(v, 1, false);
+  UpdateStormCpa(v, 1, false);
   ASSERT_TRUE(v.storms[0].referenceFound);
   EXPECT_LT(v.storms[0].cpaDistance, 1);
   EXPECT_EQ(v.storms[0].cpaTime, "02/00");
@@ -344,10 +344,37 @@ TEST_F(Cpa, AcrossTheDateline) {
   const double lat = 40 + 100 / kNmPerDegree, lon = 178 + EastDeg(120, 40);
   // As the storm plot leaves them: east of 180 on this chart.
   Storm("DATE", {Fix(lat, lon, "122212"), Fix(lat, lon + EastDeg(240, lat), "122312")});
-  ComputeCpa(v, 1, false);
+  UpdateStormCpa(v, 1, false);
   ASSERT_TRUE(v.storms[0].referenceFound);
   EXPECT_NEAR(v.storms[0].cpaDistance, 100, 0.5);
   EXPECT_GT(v.storms[0].shipLon, 180);
+}
+
+// The computation itself needs no files, no clock and no screen: in a child
+// process without a machine it still finds the CPA of a storm 60 nm north of
+// a ship on the same course and speed.
+TEST(CpaCore, PureWithoutTheMachine) {
+  ShipTrack track;
+  track.pointCount = 2;
+  track.points[0] = TrackPoint{"START", 0, 0, "12220000", 0, ""};
+  track.points[1] = TrackPoint{"END", 0, static_cast<float>(EastDeg(240, 0)), "12230000", 10, "RH"};
+  StormTrack storm;
+  storm.fixCount = 2;
+  const double north = 60 / kNmPerDegree;
+  storm.fixes[0] = Fix(north, 0, "122200");
+  storm.fixes[1] = Fix(north, EastDeg(240, north), "122300");
+  CpaSetting setting;
+  setting.monthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  setting.systemMonth = 12;
+  EXPECT_EXIT(
+      {
+        dev::StopMachine();
+        const CpaResult r = ComputeCpa(track, ShipAtReference{}, "", storm, setting);
+        const bool ok = r.referenceFound && std::fabs(r.distance - 60) < 0.5 && r.time == "22/00" &&
+                        r.shipWalk.size() == 24 && r.stormWalk.size() == 24;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "devices/machine.h"
 
 #include "support/machine.h"
+
+#include "devices/files.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -210,7 +212,7 @@ TEST_F(DailyRewrite, AddKeepsTheOldRecordsAndTheirOrder) {
   DailySaveResult s =
       AddDailyPosition("DATA\\", Report("EXAMPLE II", "06161200", 33, -65, 105.5f, 15.5f));
   ASSERT_TRUE(s.written) << s.message;
-  EXPECT_EQ(s.error, 0);
+  EXPECT_EQ(s.error, dev::kDosOk);
   EXPECT_EQ(Dat(), three_ + "EXAMPLE II,06161200, 33 -65  105.5  15.5 \r\n");
   EXPECT_FALSE(Exists("data/DAILY.BAK"));  // it has become DAILY.DAT
 
@@ -253,10 +255,10 @@ TEST_F(DailyRewrite, FailuresLeaveTheOldFileIntact) {
   // No DAILY.DAT to add to or delete from: nothing is created.
   DailySaveResult s = AddDailyPosition("DATA\\", Report("A", "06161200", 1, 2, 3, 4));
   EXPECT_FALSE(s.written);
-  EXPECT_EQ(s.error, 2);
+  EXPECT_EQ(s.error, dev::kDosFileNotFound);
   EXPECT_EQ(s.message, "Cannot read DATA\\DAILY.DAT: file not found");
   s = DeleteDailyPositions("DATA\\", {"A"});
-  EXPECT_EQ(s.error, 2);
+  EXPECT_EQ(s.error, dev::kDosFileNotFound);
   EXPECT_TRUE(std::filesystem::is_empty("data"));
 
   // The working copy cannot be written.
@@ -264,7 +266,7 @@ TEST_F(DailyRewrite, FailuresLeaveTheOldFileIntact) {
   std::filesystem::create_directory("data/DAILY.BAK");
   s = AddDailyPosition("DATA\\", Report("A", "06161200", 1, 2, 3, 4));
   EXPECT_FALSE(s.written);
-  EXPECT_EQ(s.error, 5);
+  EXPECT_EQ(s.error, dev::kDosAccessDenied);
   EXPECT_EQ(s.message, "Cannot write DATA\\DAILY.BAK: access denied");
   s = DeleteDailyPositions("DATA\\", {"NORTH"});
   EXPECT_FALSE(s.written);
@@ -289,7 +291,7 @@ TEST_F(DailyRewrite, ReadOnlyFileIsLeftIntact) {
   std::filesystem::permissions("data/DAILY.DAT", std::filesystem::perms::owner_read);
   DailySaveResult s = AddDailyPosition("DATA\\", Report("A", "06161200", 1, 2, 3, 4));
   EXPECT_FALSE(s.written);
-  EXPECT_EQ(s.error, 5);
+  EXPECT_EQ(s.error, dev::kDosAccessDenied);
   EXPECT_EQ(
       s.message,
       "Cannot rewrite DATA\\DAILY.DAT: access denied; the new records are in DATA\\DAILY.BAK");

@@ -170,7 +170,7 @@ TEST_F(FilesTest, DriveLetters) {
   // A drive without its folder is a drive with no disk in it.
   int16_t h = 7, err = 0;
   dev::FileOpen("C:\\X.DAT", 0, 0, h, err);
-  EXPECT_EQ(err, 21);
+  EXPECT_EQ(err, dev::kDosNotReady);
   EXPECT_EQ(h, 0);
   EXPECT_EQ(dev::HostPath("C:\\X.DAT"), "");
   fs::remove_all(driveA);
@@ -203,19 +203,19 @@ TEST_F(FilesTest, ShortReadAtTheEnd) {
   int32_t got = -5;
   dev::FileRead(h, buf, 0, got, err);
   EXPECT_EQ(got, 0);
-  EXPECT_EQ(err, 0);
+  EXPECT_EQ(err, dev::kDosOk);
   dev::FileSeek(h, 101);  // 1-based: byte 100, 40 before the end
   dev::FileRead(h, buf, 100, got, err);
   EXPECT_EQ(got, 40);
-  EXPECT_EQ(err, -1);
+  EXPECT_EQ(err, dev::kDosShortRead);
   EXPECT_EQ(static_cast<unsigned char>(buf[0]), 100);
   dev::FileRead(h, buf, 100, got, err);
   EXPECT_EQ(got, 0);
-  EXPECT_EQ(err, -1);
+  EXPECT_EQ(err, dev::kDosShortRead);
   dev::FileSeek(h, 1);
   dev::FileRead(h, buf, 100, got, err);
   EXPECT_EQ(got, 100);
-  EXPECT_EQ(err, 0);
+  EXPECT_EQ(err, dev::kDosOk);
   EXPECT_EQ(buf[0], 0);
 }
 
@@ -234,7 +234,7 @@ TEST_F(FilesTest, SeekRecordIsUnsigned16By16) {
   dev::FileSeekRecord(h, 65535, 65535);
   dev::FileRead(h, &b, 1, got, err);
   EXPECT_EQ(got, 0);
-  EXPECT_EQ(err, -1);
+  EXPECT_EQ(err, dev::kDosShortRead);
 }
 
 TEST_F(FilesTest, ErrorCodes) {
@@ -247,14 +247,15 @@ TEST_F(FilesTest, ErrorCodes) {
     int16_t error;
   };
   const Case cases[] = {
-      {"\\DATA\\MISSING.DAT", 0, 2},
-      {"\\NOFOLDER\\F.DAT", 0, 3},
-      {"\\DATA", 0, 5},  // a folder is not a file
-      {"\\DATA", 2, 5},
-      {"\\DATA\\PIPE", 0, 5},  // opened without waiting for a writer, then refused
-      {"", 0, 2},
-      {"\\DATA\\F.DAT", 3, 12},  // no such access code
-      {"\\DATA\\F.DAT", 2, 0},
+      {"\\DATA\\MISSING.DAT", 0, dev::kDosFileNotFound},
+      {"\\NOFOLDER\\F.DAT", 0, dev::kDosPathNotFound},
+      {"\\DATA", 0, dev::kDosAccessDenied},  // a folder is not a file
+      {"\\DATA", 2, dev::kDosAccessDenied},
+      // A pipe is opened without waiting for a writer, then refused.
+      {"\\DATA\\PIPE", 0, dev::kDosAccessDenied},
+      {"", 0, dev::kDosFileNotFound},
+      {"\\DATA\\F.DAT", 3, dev::kDosInvalidAccess},  // no such access code
+      {"\\DATA\\F.DAT", 2, dev::kDosOk},
   };
   for (const Case& c : cases) {
     int16_t h = -1, err = -1;
@@ -267,12 +268,12 @@ TEST_F(FilesTest, ErrorCodes) {
   }
   int16_t h = -1, err = -1;
   dev::FileCreate("\\NOFOLDER\\F.DAT", 0, h, err);
-  EXPECT_EQ(err, 3);
+  EXPECT_EQ(err, dev::kDosPathNotFound);
   EXPECT_EQ(h, 0);
   dev::FileCreate("\\DATA", 0, h, err);
-  EXPECT_EQ(err, 5);
+  EXPECT_EQ(err, dev::kDosAccessDenied);
   dev::FileCreate("\\DATA\\LABEL", 8, h, err);  // volume label attribute
-  EXPECT_EQ(err, 5);
+  EXPECT_EQ(err, dev::kDosAccessDenied);
 }
 
 TEST_F(FilesTest, WrongDirectionIsAccessDenied) {
@@ -283,17 +284,17 @@ TEST_F(FilesTest, WrongDirectionIsAccessDenied) {
   dev::FileOpen("\\F.DAT", 0, 0, h, err);
   dev::FileWrite(h, buf, 3, n, err);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(err, 5);
+  EXPECT_EQ(err, dev::kDosAccessDenied);
   dev::FileClose(h);
   dev::FileOpen("\\F.DAT", 1, 0, h, err);
   dev::FileRead(h, buf, 3, n, err);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(err, 5);
+  EXPECT_EQ(err, dev::kDosAccessDenied);
   dev::FileWrite(h, "XY", 2, n, err);
   EXPECT_EQ(n, 2);
-  EXPECT_EQ(err, 0);
+  EXPECT_EQ(err, dev::kDosOk);
   dev::FileWrite(h, "XY", 0, n, err);  // nothing, not a truncation
-  EXPECT_EQ(err, 0);
+  EXPECT_EQ(err, dev::kDosOk);
   dev::FileClose(h);
   EXPECT_EQ(ReadHost(drive_ + "/F.DAT"), "XYc");
 }
@@ -309,10 +310,10 @@ TEST_F(FilesTest, InvalidHandles) {
                     int16_t{64}, int16_t{32767}, int16_t{-32768}}) {
     int32_t n = -1;
     dev::FileRead(h, buf, 4, n, err);
-    EXPECT_EQ(err, 6) << h;
+    EXPECT_EQ(err, dev::kDosInvalidHandle) << h;
     EXPECT_EQ(n, 0) << h;
     dev::FileWrite(h, buf, 4, n, err);
-    EXPECT_EQ(err, 6) << h;
+    EXPECT_EQ(err, dev::kDosInvalidHandle) << h;
     EXPECT_EQ(dev::HandleLength(h), -1) << h;
     dev::FileSeek(h, 10);
     dev::FileSeekRecord(h, 2, 2);
@@ -329,13 +330,13 @@ TEST_F(FilesTest, HandleTableIsBoundedAndReused) {
     if (err) break;
     handles.push_back(h);
   }
-  EXPECT_EQ(err, 4);
+  EXPECT_EQ(err, dev::kDosTooManyOpenFiles);
   EXPECT_EQ(h, 0);
   ASSERT_GE(handles.size(), 15u);
   for (size_t i = 0; i < handles.size(); ++i) EXPECT_EQ(handles[i], 5 + static_cast<int>(i));
   dev::FileClose(handles[3]);
   dev::FileOpen("\\F.DAT", 0, 0, h, err);
-  EXPECT_EQ(err, 0);
+  EXPECT_EQ(err, dev::kDosOk);
   EXPECT_EQ(h, handles[3]);  // the lowest free one, as DOS hands them out
   dev::CloseAllFiles();
   dev::FileOpen("\\F.DAT", 0, 0, h, err);
@@ -364,7 +365,7 @@ TEST_F(FilesTest, ReadOnlyAttributeStillWritesThroughTheNewHandle) {
   ASSERT_EQ(err, 0);
   int32_t n = 0;
   dev::FileWrite(h, "abc", 3, n, err);
-  EXPECT_EQ(err, 0);
+  EXPECT_EQ(err, dev::kDosOk);
   EXPECT_EQ(dev::HandleLength(h), 3);
   dev::FileClose(h);
   struct stat st {};

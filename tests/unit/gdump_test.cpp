@@ -334,13 +334,13 @@ TEST(GdumpPage, FullDiskIsReported) {
 // --- file names, the clock and the status file ---
 
 TEST(GdumpOutput, PrintFilesAreNamedByTheTimeAndNeverOverwritten) {
-  DateTime t;
-  ASSERT_TRUE(ParseClock("2026-01-02T03:04:05", t));
+  dev::DateTime t;
+  ASSERT_TRUE(dev::ParseClock("2026-01-02T03:04:05", t));
   EXPECT_EQ(PrintFileStem(t), "chart-20260102-030405");
   for (const char* bad : {"2026-01-02 03:04:05", "2026-13-02T03:04:05", "2026-01-02T24:00:00",
                           "2026-01-02T03:04:05Z", ""})
-    EXPECT_FALSE(ParseClock(bad, t)) << bad;
-  EXPECT_FALSE(ParseClock(nullptr, t));
+    EXPECT_FALSE(dev::ParseClock(bad, t)) << bad;
+  EXPECT_FALSE(dev::ParseClock(nullptr, t));
 
   fs::path dir = fs::temp_directory_path() / ("gdump-names-" + std::to_string(::getpid()));
   fs::create_directories(dir);

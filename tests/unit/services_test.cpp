@@ -170,8 +170,8 @@ TEST_F(ServicesTest, MouseRangePositionAndMotion) {
   dev::Idle();
   int16_t dx = 0, dy = 0;
   dev::MouseMotion(dx, dy);
-  EXPECT_EQ(dx, 100);
-  EXPECT_EQ(dy, 100);  // 16 mickeys per 8 pixels down
+  EXPECT_EQ(dx, 20);  // a mickey per 5 pixels of travel
+  EXPECT_EQ(dy, 10);
   dev::MouseMotion(dx, dy);
   EXPECT_EQ(dx, 0);
   EXPECT_EQ(dy, 0);

@@ -4,6 +4,8 @@
 
 #include "support/machine.h"
 
+#include "devices/files.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -266,7 +268,7 @@ TEST_F(ShipTrackFile, SavedAndReadBack) {
   TrackSaveResult s = SaveShipTrack(t, fileName, "DATA\\", std::ref(draws));
   // The data directory does not exist yet: nothing written, nothing named.
   EXPECT_FALSE(s.written);
-  EXPECT_EQ(s.error, 3);
+  EXPECT_EQ(s.error, dev::kDosPathNotFound);
   EXPECT_EQ(s.message, "Cannot save DATA\\EXAMP512.SHP: path not found");
   EXPECT_EQ(fileName, "");
 
@@ -315,7 +317,7 @@ TEST_F(ShipTrackFile, DepartureOnlyIsNotSaved) {
     std::string fileName;  // a new track, and SAVE AS after it
     TrackSaveResult s = SaveShipTrack(t, fileName, "", std::ref(draws));
     EXPECT_FALSE(s.written);
-    EXPECT_EQ(s.error, 0);
+    EXPECT_EQ(s.error, dev::kDosOk);
     EXPECT_EQ(fileName, "");
   }
   std::string loaded = "OLD.SHP";

@@ -7,6 +7,8 @@
 
 #include "support/machine.h"
 
+#include "devices/files.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -258,7 +260,7 @@ TEST_F(StormTrackFile, SavedAndReadBack) {
   StormSaveResult s = SaveStormTrack(t, fileName, "DATA\\", std::ref(draws));
   // The data directory does not exist yet: nothing written, nothing named.
   EXPECT_FALSE(s.written);
-  EXPECT_EQ(s.error, 3);
+  EXPECT_EQ(s.error, dev::kDosPathNotFound);
   EXPECT_EQ(s.message, "Cannot save DATA\\STORM512.STM: path not found");
   EXPECT_EQ(fileName, "");
 
@@ -305,7 +307,7 @@ TEST_F(StormTrackFile, SinglePositionIsNotSaved) {
     std::string fileName;
     StormSaveResult s = SaveStormTrack(t, fileName, "", std::ref(draws));
     EXPECT_FALSE(s.written);
-    EXPECT_EQ(s.error, 0);
+    EXPECT_EQ(s.error, dev::kDosOk);
     EXPECT_EQ(fileName, "");
   }
   EXPECT_EQ(draws.used, 0u);

@@ -17,7 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using wtbank::CoastPoint;
 using wtbank::GeoLine;
 using wtbank::GeoPoint;
 
@@ -342,11 +341,11 @@ TEST(WtbankAtlas, RealBanksKeepTheirPromises) {
     ASSERT_TRUE(wtbank::BuildCoastBankFromFile((atlas / name).string(), "land", {}, bank, error))
         << error;
     // A reader in the map folder takes a point file of 200,000 bytes or more.
-    EXPECT_GE(bank.points.size() * wtbank::kPointBytes, 200000u);
+    EXPECT_GE(bank.points.size() * kPointBytes, 200000u);
     EXPECT_LE(bank.LongestSegment(), static_cast<size_t>(wtbank::kDefaultSegmentPoints));
     if (std::string(name) == "land-50m.json") {
       // The standard bank stays within the old 16-bit index length.
-      EXPECT_LE(bank.records.size() * wtbank::kIndexRecordBytes,
+      EXPECT_LE(bank.records.size() * kIndexRecordBytes,
                 static_cast<size_t>(wtbank::kOldIndexBytesLimit));
     }
     for (size_t i = 0; i < bank.SegmentCount(); ++i) {

@@ -451,6 +451,27 @@ TEST_F(ZoomBoxRun, BoxStartsInTheMiddleOfTheWholeWorldChart) {
   EXPECT_EQ(b.bottom, Row(r.box.south));
 }
 
+TEST(ZoomHelp, InsideIsFilledUpToTheText) {
+  dev::ResetMachine();
+  dev::SetScreenMode(12);
+  const ScreenLayout layout = VgaLayout();
+  const int sb = layout.screenBottom;
+  dev::SetClipRect(640, 0, sb, 0);
+  gfx::FillBox(0, 0, 639, sb, 4);  // the bottom bar as the zoom command leaves it
+  DrawZoomHelp(layout);
+  int black = 0, bar = 0, text = 0;
+  for (int y = sb - 26; y <= sb - 7; ++y)
+    for (int x = 41; x <= 144; ++x) {
+      const int c = PixelAt(x, y);
+      black += c == 0, bar += c == 4, text += c == 13;
+    }
+  EXPECT_EQ(black + bar + text, 104 * 20) << "nothing but the fill, the holes and the text";
+  EXPECT_GT(black, 1000);
+  EXPECT_GT(bar, 0) << "the holes of the letters are not filled";
+  EXPECT_LT(bar, 100);
+  EXPECT_EQ(PixelAt(144, sb - 7), 0);
+}
+
 TEST_F(ZoomBoxRun, HelpStripAndButtons) {
   Start("key ESC\n");
   Run();

@@ -5,46 +5,54 @@
 set -u
 bin=$1
 src=$2
-for tool in Xvfb xdotool import; do
-    if ! command -v $tool >/dev/null; then
-        echo "$tool is not installed (tools/install-deps.sh installs it)"
-        exit 1
-    fi
-done
-work=$(mktemp -d)
-trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-"$src/demo/make-demo-drive.sh" "$work/drive" "$bin" >/dev/null || { echo "demo drive failed"; exit 1; }
-# Without a coastline bank wtview stops before its window shows anything;
-# say which step is missing rather than fail on X errors later.
-if [ ! -f "$work/drive/MAP/MWDB.ALL" ]; then
-    echo "no coastline bank in $bin/../map: the npm package world-atlas is missing in data/ (run tools/install-deps.sh, then build again)"
-    exit 1
-fi
-
-display=:$((90 + RANDOM % 500))
-Xvfb $display -screen 0 1400x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do xdotool getmouselocation --display $display >/dev/null 2>&1 && break; sleep 0.1; done
+. "$src/tests/xvfb/common.sh"
 
 cd "$work/drive"
-WT_DRIVE="$work/drive" DISPLAY=$display WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy "$bin/wtview" >"$work/out" 2>&1 &
+WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy "$bin/wtview" >"$work/out" 2>&1 &
 app=$!
-export DISPLAY=$display
 win=$(timeout 20 xdotool search --sync --name "Wavetrek wtview" | head -1)
 if [ -z "$win" ]; then echo "no wtview window appeared"; cat "$work/out"; exit 1; fi
 sleep 1
-# The ship list comes first: tag the bar's ship and go on to the chart.
-xdotool windowfocus --sync "$win"
-xdotool key --window "$win" Return
-sleep 1
-import -window root "$work/screen.png"
-# The window (640x480 at scale 1) is centred on the 1400x1000 screen; the
-# screen-border panel colour of the demo palette shows right of the chart.
+# The window (640x480 at scale 1) is centred on the 1400x1000 screen.
 geometry=$(xdotool getwindowgeometry "$win")
 echo "$geometry"
 pos=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 set -- $pos
 wx=$1; wy=$2
+
+# The ship list (text rows of 19.2 pixels): the bar, grey, on the first of
+# the four lines (rows 12-15); the others blue. bar_row ROW: the colour of a
+# blank cell of that row, column 62.
+bar_row() {
+    import -window root "$work/list.png"
+    convert "$work/list.png" -format "%[pixel:p{$(( wx + 492 )),$(( wy + ($1 * 192 - 96) / 10 ))}]" info: |
+        tr -c '0-9\n' ' ' | xargs
+}
+grey="170 170 170"
+wait_bar() {
+    for _ in $(seq 20); do sleep 0.2; [ "$(bar_row $1)" = "$grey" ] && return 0; done
+    echo "$2: row $1 is $(bar_row $1), not the bar"
+    cp "$work/list.png" /tmp/wtview-xvfb-list.png
+    exit 1
+}
+wait_bar 12 "the list"
+# The pointer coming into the window is no motion: the bar stays put.
+xdotool mousemove --sync 5 5
+xdotool mousemove --sync $(( wx + 600 )) $(( wy + 400 ))
+sleep 0.5
+wait_bar 12 "after the pointer came in"
+# Real motion is: 20 pixels down steps one row, 20 up steps back.
+xdotool mousemove_relative --sync 0 20
+wait_bar 13 "after moving down"
+xdotool mousemove_relative --sync 0 -20
+wait_bar 12 "after moving up"
+
+# Tag the bar's ship and go on to the chart; the screen-border panel colour
+# of the demo palette shows right of the chart.
+xdotool windowfocus --sync "$win"
+xdotool key --window "$win" Return
+sleep 1
+import -window root "$work/screen.png"
 px=$(( wx + 600 )); py=$(( wy + 240 ))
 colour=$(convert "$work/screen.png" -format "%[pixel:p{$px,$py}]" info:)
 echo "panel pixel at $px,$py: $colour"

@@ -49,12 +49,12 @@ DailySaveResult Replace(const std::string& dataDirectory, const std::string& con
   std::string name = DailyFileName(dataDirectory), work = WorkFileName(dataDirectory);
   result.error = dev::ReplaceFile(work, contents);
   if (result.error != 0) {
-    result.message = "Cannot write " + work + ": " + rec::ErrorReason(result.error);
+    result.message = "Cannot write " + work + ": " + dev::DosErrorText(result.error);
     return result;
   }
   result.error = dev::ReplaceFile(name, contents);
   if (result.error != 0) {
-    result.message = "Cannot rewrite " + name + ": " + rec::ErrorReason(result.error) +
+    result.message = "Cannot rewrite " + name + ": " + dev::DosErrorText(result.error) +
                      "; the new records are in " + work;
     return result;
   }
@@ -73,11 +73,11 @@ bool CopyRecords(const std::string& dataDirectory, Keep keep, std::string& out,
   bool cut = false;
   result.error = rec::ReadHead(name, kDailyReadLimit, text, cut);
   if (result.error != 0) {
-    result.message = "Cannot read " + name + ": " + rec::ErrorReason(result.error);
+    result.message = "Cannot read " + name + ": " + dev::DosErrorText(result.error);
     return false;
   }
   if (cut) {
-    result.error = 8;  // as DOS says when memory runs short
+    result.error = dev::kDosDiskFull;  // as DOS says when memory runs short
     result.message = "Cannot rewrite " + name + ": it is longer than " +
                      std::to_string(kDailyReadLimit) + " bytes";
     return false;
@@ -161,7 +161,7 @@ DailySaveResult CreateDailyFile(const std::string& dataDirectory) {
   std::string name = DailyFileName(dataDirectory);
   result.error = dev::ReplaceFile(name, "");
   if (result.error != 0) {
-    result.message = "Cannot create " + name + ": " + rec::ErrorReason(result.error);
+    result.message = "Cannot create " + name + ": " + dev::DosErrorText(result.error);
     return result;
   }
   result.written = true;

@@ -109,46 +109,11 @@ void FieldCursor::EndField() {
   }
 }
 
-int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated) {
-  text.clear();
-  truncated = false;
-  int16_t handle = 0, error = 0;
-  dev::FileOpen(fileName, 0, 0, handle, error);
-  if (error) return error;
-  // One byte more than the limit tells a file of exactly that length from a longer one.
-  text.resize(static_cast<size_t>(limit) + 1);
-  int32_t got = 0;
-  dev::FileRead(handle, text.data(), limit + 1, got, error);
-  dev::FileClose(handle);
-  if (error != 0 && error != -1) {
-    text.clear();
-    return error;
-  }
-  truncated = got > limit;
-  text.resize(static_cast<size_t>(std::min(got, limit)));
-  return 0;
-}
-
 std::string Clean(std::string_view s, bool keepCommas) {
   std::string out(s);
   for (char& c : out)
     if ((c == ',' && !keepCommas) || c == '\r' || c == '\n' || c == '\x1a') c = ' ';
   return out;
-}
-
-std::string ErrorReason(int16_t error) {
-  switch (error) {
-    case 2: return "file not found";
-    case 3: return "path not found";
-    case 4: return "too many open files";
-    case 5: return "access denied";
-    case 8: return "disk full";
-    case 19: return "disk is write-protected";
-    case 21: return "drive not ready";
-    case 29: return "write fault";
-    case 80: return "every file name is taken";
-    default: return "DOS error " + std::to_string(error);
-  }
 }
 
 bool NameTaken(const std::string& name) {
@@ -177,13 +142,13 @@ std::string FreeFileName(const std::function<std::string(int)>& nameFor, int fir
 bool SaveFile(const std::string& name, const std::string& contents, std::string& fileName,
               const std::string& noNameMessage, int16_t& error, std::string& message) {
   if (name.empty()) {
-    error = 80;  // DOS "file exists"
+    error = dev::kDosFileExists;
     message = noNameMessage;
     return false;
   }
   error = dev::ReplaceFile(name, contents);
   if (error != 0) {
-    message = "Cannot save " + name + ": " + ErrorReason(error);
+    message = "Cannot save " + name + ": " + dev::DosErrorText(error);
     return false;
   }
   fileName = name;

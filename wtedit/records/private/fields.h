@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "devices/files.h"
+
 namespace rec {
 
 bool Blank(char c);
@@ -147,9 +149,8 @@ class Reading {
   bool faultsStop_;
 };
 
-// At most limit bytes of the file; truncated is set when it holds more.
-// 0, or the DOS error code of opening or reading it.
-int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated);
+// The bounded read of the file services.
+using dev::ReadHead;
 
 // A reader of a whole file: at most limit bytes of it handed to
 // parse(text, truncated), or CannotOpen. The message names the file.
@@ -182,9 +183,6 @@ void NoteOversized(Result& result, int32_t limit) {
 // written as a blank (a comma kept on request, where only the part before it
 // is read).
 std::string Clean(std::string_view s, bool keepCommas = false);
-
-// One line for the operator about a DOS error code.
-std::string ErrorReason(int16_t error);
 
 // A file of that name, in any case, exists.
 bool NameTaken(const std::string& name);

@@ -417,7 +417,7 @@ CacheReadResult ParseContourCache(std::string_view bytes, std::vector<CacheRecor
   FieldRecord r;
   for (int32_t k = 1; k <= n; ++k) {
     ReadFieldRecord(bytes, k, r);
-    if (r.code < kCacheMove || r.code > kCacheLabel) {
+    if (r.code < kCacheMove || r.code > kCacheLabelMore) {
       ++result.oddRecords;
       continue;
     }

@@ -243,7 +243,8 @@ bool FormatGraphicFile(const GraphicFile& file, std::string& bytes, std::string&
 enum CacheCode : int16_t {
   kCacheMove = 0,
   kCacheDraw = 1,
-  kCacheLabel = 2,  // a label candidate, or "H   " / "L   " for a centre
+  kCacheLabel = 2,      // a label candidate, or "H   " / "L   " for a centre
+  kCacheLabelMore = 3,  // four more characters of the label candidate before it
 };
 
 // One record of a contour cache, in plot coordinates. x is unsigned 16-bit
@@ -273,7 +274,7 @@ std::string ContourCacheName(std::string_view fieldPath);
 enum class CacheStatus { Ok, Truncated, OddRecords };
 struct CacheReadResult {
   CacheStatus status = CacheStatus::Ok;
-  int32_t oddRecords = 0;  // records with a code other than 0, 1, 2 (skipped)
+  int32_t oddRecords = 0;  // records with a code other than 0-3 (skipped)
   std::string message;
   // A cache that ends in a partial record is rebuilt from the grid.
   bool Replayable() const { return status != CacheStatus::Truncated; }

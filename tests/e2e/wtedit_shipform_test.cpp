@@ -1,0 +1,140 @@
+// The ship form as a new user would use it: a route typed from one real
+// port to another with approximate names, great-circle and rhumb legs, an
+// SOA on one leg and a DTG on the next; the saved file, what wtview draws
+// of it, and a modify that keeps what was not changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/bank.h"
+#include "support/cells.h"
+#include "support/run.h"
+#include "support/tracks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void MakeDrive(const TempDir& dir) {
+  dir.Write("HOURS.DAT", "\"00\",\"12\"\r\n");
+  dir.Write("dpath.dat", "DATA\\\r\n");
+  dir.Write("ports.csv",
+            "NORFOLK,36.95,-76.33\nLISBON,38.7,-9.15\nLIVORNO,43.55,10.3\nLIMASSOL,34.67,33.04\n");
+  const std::string cmd = "cd '" + dir.path().string() + "' && '" + WT_BIN_DIR +
+                          "/wtports' ports.MDB ports.csv > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  fs::create_directories(dir.path() / "DATA");
+  // A coast near Lisbon for both programs.
+  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{2400, -560}, {2280, -540}, {2200, -520}}}});
+}
+
+std::vector<std::string> ReadTrackLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::string OnlyShipFile(const TempDir& dir) {
+  std::string name;
+  for (const auto& e : fs::directory_iterator(dir.path() / "DATA"))
+    if (e.path().extension() == ".SHP") name = e.path().filename().string();
+  return name;
+}
+
+TEST(WtEditShipForm, ATypedRouteIsSavedAndDrawnAsEntered) {
+  TempDir dir(false);
+  MakeDrive(dir);
+  const std::string script =
+      "key ENTER\n"  // UNCLASSIFIED
+      "snap form\n"
+      "type MV ROUTE TEST\nkey ENTER\n"
+      "type NORF\nkey ENTER\nsnap norf\nkey ENTER\n"  // approximate: NORFOLK is the only N port
+      "key ENTER\n"                                   // departure DTG as filled in: today 0000
+      "type 3900N 03000W\nkey ENTER\n"
+      "type GC\ntype 15\nkey ENTER\n"               // an SOA: the DTG follows
+      "key ENTER\n"                                 // accept it
+      "type LIS\nkey ENTER\nkey DOWN\nkey ENTER\n"  // LISBON chosen from LIMASSOL, LISBON, LIVORNO
+      "key ENTER\n"                                 // RH (default)
+      "key ENTER\n"                                 // no SOA: a DTG must be given
+      "type 12311200\n"                             // the DTG: the SOA follows
+      "key ALT+S\nsnap saved\nkey ESC\n";
+  RunResult r = RunProgram(dir, "wtedit", script, {}, "2 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string file = OnlyShipFile(dir);
+  ASSERT_EQ(file.substr(0, 5), "MVXRO");
+  std::vector<std::string> lines = ReadTrackLines(dir.Read("DATA/" + file));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "MV ROUTE TEST, 3  1  1 ");
+  EXPECT_EQ(lines[1], "NORFOLK                 , 36.95 ,-76.33 ,12220000, 0 ,");
+  EXPECT_EQ(lines[2].substr(0, 36), "3900N 03000W            , 39 ,-30 ,1");
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 3), ",GC");
+  // Accepting the computed DTG gives the SOA back from the rounded time.
+  const double soa2 = std::stod(lines[2].substr(44));
+  EXPECT_NEAR(soa2, 15, 0.01);
+  EXPECT_EQ(lines[3].substr(0, 49), "LISBON                  , 38.7 ,-9.15 ,12311200, ");
+  EXPECT_EQ(lines[3].substr(lines[3].size() - 3), ",RH");
+
+  dev::ResetMachine();
+  std::vector<std::string> cells = SnapshotCells((dir.path() / "form.png").string());
+  EXPECT_EQ(Cells(cells, 1, 32, 18), "[ADD A SHIP TRACK]");
+  EXPECT_EQ(Cells(cells, 2, 2, 10), "Ship Name:");
+  EXPECT_EQ(Cells(cells, 24, 5, 19), "Enter the ship name");
+  cells = SnapshotCells((dir.path() / "norf.png").string());
+  std::string all;
+  for (const std::string& row : cells) all += row + "\n";
+  EXPECT_NE(all.find("Can't find NORF"), std::string::npos);
+  EXPECT_NE(all.find("None of the above"), std::string::npos);
+
+  // wtview draws the saved file exactly as it draws the same route written by hand.
+  TempDir by_hand(false);
+  WriteBank(by_hand, "INDEX.WDB", "MWDB.ALL",
+            {Segment{{{2400, -560}, {2280, -540}, {2200, -520}}}});
+  by_hand.Write("ROUTE1.SHP", dir.Read("DATA/" + file));
+  TempDir reference(false);
+  WriteBank(reference, "INDEX.WDB", "MWDB.ALL",
+            {Segment{{{2400, -560}, {2280, -540}, {2200, -520}}}});
+  reference.Write(
+      "ROUTE1.SHP",
+      TrackFile("MV ROUTE TEST", 1, 1,
+                {{"NORFOLK", 36.95, -76.33, "12220000", 0, ""},
+                 {"3900N 03000W", 39, -30, lines[2].substr(35, 8), soa2, "GC"},
+                 {"LISBON", 38.7, -9.15, "12311200", std::stod(lines[3].substr(48)), "RH"}}));
+  for (const TempDir* d : {&by_hand, &reference}) {
+    RunResult v = RunProgram(*d, "wtview", "key ENTER\nsnap chart\nkey ESC\n");
+    ASSERT_EQ(v.status, 0) << v.err;
+  }
+  Picture a, b;
+  ASSERT_TRUE(ReadPicture((by_hand.path() / "chart.png").string(), a));
+  ASSERT_TRUE(ReadPicture((reference.path() / "chart.png").string(), b));
+  EXPECT_EQ(a.rgb, b.rgb);
+}
+
+TEST(WtEditShipForm, ModifyAndSaveKeepsWhatWasNotChanged) {
+  TempDir dir(false);
+  MakeDrive(dir);
+  const std::string original = TrackFile("KEEPER", 2, 1,
+                                         {{"NORFOLK", 36.95, -76.33, "12200000", 0, ""},
+                                          {"MODLOC AREA ONE", 36.95, -76.33, "12210000", 100, ""},
+                                          {"3900N 03000W", 39, -30, "12250000", 12.5, "GC"},
+                                          {"LISBON", 38.7, -9.15, "12300000", 15, "RH"}});
+  dir.Write("DATA/KEEPE100.SHP", original);
+  RunResult r = RunProgram(dir, "wtedit", "key ENTER\nsnap form\nkey ALT+S\nkey ESC\n", {}, "2 3");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string saved = dir.Read("DATA/KEEPE100.SHP");
+  // The departure and MODLOC lines gain nothing; the other lines stay as they were.
+  EXPECT_EQ(ReadTrackLines(saved), ReadTrackLines(original));
+  dev::ResetMachine();
+  std::vector<std::string> cells = SnapshotCells((dir.path() / "form.png").string());
+  EXPECT_EQ(Cells(cells, 2, 14, 5), "EEPER");  // the cursor line is under the K
+  EXPECT_EQ(Cells(cells, 2, 61, 12), "NATO RESTRIC");
+  EXPECT_EQ(Cells(cells, 7, 40, 4), "100 ");
+  EXPECT_EQ(Cells(cells, 9, 6, 6), "LISBON");
+}
+
+}  // namespace

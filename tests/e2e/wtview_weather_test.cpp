@@ -1,0 +1,135 @@
+// The weather overlays as a user meets them: Alt+X opens the weather panel,
+// a product button draws its isobars over the chart in the slot colour, the
+// second display comes from the cache, the forecast steps move the ships'
+// positions, and a weather directory that lacks its files gives a line on
+// the chart, never a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/bank.h"
+#include "support/palette.h"
+#include "support/run.h"
+#include "support/tracks.h"
+#include "support/weather.h"
+
+namespace {
+
+const std::map<std::string, std::string> kClock = {{"WT_CLOCK", "2026-12-22T10:00:00"}};
+
+// An Atlantic crossing, and a weather directory with a low moving east in
+// four steps and a wind grid at 00.
+void Drive(const TempDir& dir) {
+  dir.Write("colors.vga", DistinctColoursFile());
+  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
+  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
+                                    {{"NEW YORK", 40.68333, -74.03333, "12220600", 0, ""},
+                                     {"3900N 01000W", 39, -10, "12271412", 16.5, "GC"}}));
+  dir.Write("kivar.pth", "KIVAR\\\r\n");
+  TestGrid g;
+  dir.Write("KIVAR/maptxt.dat", MapTextFor(g));
+  dir.Write("KIVAR/kivaprod.lst", Catalogue({kPressureRow, kWindRow}));
+  const char* codes[] = {"00", "12", "24", "36"};
+  for (int k = 0; k < 4; ++k)
+    dir.Write(std::string("KIVAR/A01C2200.") + codes[k], PressureFile(g, LowAt(45, 310 + 10 * k)));
+  dir.Write("KIVAR/AWGC2200.00", WindFile(g, 250, 35));
+}
+
+// Panel rows on VGA: product i at y = 45 + 20 i, the steps below the
+// "FORECAST" box; a press in the middle of a button.
+constexpr int kPanelX = 585;
+int ProductY(int row) { return 45 + 20 * row + 5; }
+// With two products the box is at 136 and step k (1-5) at 136 + 20 k.
+int StepY(int k) { return 136 + 20 * k + 5; }
+
+Picture Snap(const TempDir& dir, const std::string& name) {
+  Picture p;
+  EXPECT_TRUE(ReadPicture((dir.path() / (name + ".png")).string(), p)) << name;
+  return p;
+}
+
+int ChartCount(const Picture& p, int attr) {
+  return CountAttr(p, 41, 66, 529, 432, attr, DistinctRgb());
+}
+
+std::string Click(int x, int y) {
+  return "click " + std::to_string(x) + " " + std::to_string(y) + " left\n";
+}
+
+}  // namespace
+
+TEST(Weather, IsobarsOpenFromThePanelAndComeBackFromTheCache) {
+  TempDir dir(false);
+  Drive(dir);
+  RunResult r =
+      RunProgram(dir, "wtview",
+                 "key ENTER\nsnap plain\nkey ALT+X\nsnap panel\n" + Click(kPanelX, ProductY(1)) +
+                     "snap slp\nkey ALT+D\nkey ALT+D\n"
+                     "snap again\nkey ALT+Y\nsnap display\nkey ESC\n",
+                 kClock);
+  ASSERT_EQ(r.status, 0) << r.err;
+  Picture plain = Snap(dir, "plain"), slp = Snap(dir, "slp"), again = Snap(dir, "again");
+  EXPECT_EQ(ChartCount(plain, 3), 0);
+  EXPECT_GT(ChartCount(slp, 3), 1000) << "isobars in slot colour 3";
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "KIVAR/A01$2200.00")) << "the cache";
+  int differ = 0;
+  for (int y = 66; y <= 432; ++y)
+    for (int x = 41; x <= 529; ++x) differ += slp.At(x, y) != again.At(x, y);
+  EXPECT_EQ(differ, 0) << "the redraw replays the cache to the same chart";
+  // "VERIFIES AT" in colour 3 above the chart once a product is shown.
+  EXPECT_EQ(CountAttr(plain, 300, 36, 530, 46, 3, DistinctRgb()), 0);
+  EXPECT_GT(CountAttr(slp, 420, 36, 530, 46, 3, DistinctRgb()), 20);
+}
+
+TEST(Weather, ForecastStepsMoveTheLowAndTheShipsPosition) {
+  TempDir dir(false);
+  Drive(dir);
+  RunResult r = RunProgram(dir, "wtview",
+                           "key ENTER\nkey ALT+X\n" + Click(kPanelX, ProductY(1)) +
+                               Click(560, StepY(2)) + "snap h12\n" + Click(560, StepY(4)) +
+                               "snap h36\n" + Click(560, StepY(5)) + "snap greyed\nkey ESC\n",
+                           kClock);
+  ASSERT_EQ(r.status, 0) << r.err;
+  Picture h12 = Snap(dir, "h12"), h36 = Snap(dir, "h36"), greyed = Snap(dir, "greyed");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "KIVAR/A01$2200.12"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "KIVAR/A01$2200.36"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "KIVAR/A01$2200.24")) << "never shown";
+  // The low moved 20 degrees east; the ship's marks moved along its track.
+  int isobars = 0, ship = 0;
+  for (int y = 66; y <= 432; ++y)
+    for (int x = 41; x <= 529; ++x) {
+      int a = AttributeAt(h12, x, y, DistinctRgb()), b = AttributeAt(h36, x, y, DistinctRgb());
+      isobars += (a == 3) != (b == 3);
+      ship += (a == 13) != (b == 13);
+    }
+  EXPECT_GT(isobars, 500);
+  EXPECT_GT(ship, 10) << "the ship is marked at the chosen valid time";
+  // Step 48 has no file: its button is greyed and does nothing.
+  EXPECT_EQ(ChartCount(greyed, 3), ChartCount(h36, 3));
+}
+
+TEST(Weather, NoMapDescriptionNoPanel) {
+  TempDir dir(false);
+  Drive(dir);
+  std::filesystem::remove(dir.path() / "KIVAR/maptxt.dat");
+  RunResult r =
+      RunProgram(dir, "wtview", "key ENTER\nsnap plain\nkey ALT+X\nsnap after\nkey ESC\n", kClock);
+  ASSERT_EQ(r.status, 0) << r.err;
+  Picture plain = Snap(dir, "plain"), after = Snap(dir, "after");
+  int differ = 0;
+  for (int y = 40; y <= 470; ++y)
+    for (int x = 536; x <= 638; ++x) differ += plain.At(x, y) != after.At(x, y);
+  EXPECT_EQ(differ, 0) << "the display panel stays";
+}
+
+TEST(Weather, RequestFileWithoutItsTableSaysSoOnTheChart) {
+  TempDir dir(false);
+  Drive(dir);
+  std::filesystem::remove(dir.path() / "KIVAR/kivaprod.lst");
+  dir.Write("KIVAR/fldreqst.dat", "A01 PRESSURE\r\nx\r\n");
+  RunResult r =
+      RunProgram(dir, "wtview", "key ENTER\nkey ALT+X\nsnap panel\nkey ALT+Y\nkey ESC\n", kClock);
+  ASSERT_EQ(r.status, 0) << r.err;
+  Picture panel = Snap(dir, "panel");
+  EXPECT_GT(ChartCount(panel, 12), 50) << "one line on the chart";
+}

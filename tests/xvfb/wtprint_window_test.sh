@@ -1,0 +1,75 @@
+#!/bin/bash
+# wtprint in its real SDL window on a virtual X display: INSTALL PRINTER
+# opens selectp in a window of its own, the test print switches the window
+# to graphics and back, and the page lands in the print folder.
+# Arguments: the build's bin folder and the source folder.
+set -u
+bin=$1
+src=$2
+. "$src/tests/xvfb/common.sh"
+
+# The pointer may sit where a window opens, and its entry moves a menu's
+# highlight; Home puts it back on the first item before each choice.
+
+# A CUPS that reports no printer, so the host's own never join the list.
+mkdir -p "$work/cups"
+printf '#!/bin/sh\nexit 1\n' >"$work/cups/lpstat"
+chmod +x "$work/cups/lpstat"
+
+cd "$work/drive"
+PATH="$work/cups:$PATH" WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy \
+    "$bin/wtprint" >"$work/out" 2>&1 &
+app=$!
+
+window() { timeout 20 xdotool search --sync --name "$1" | head -1; }
+press() { xdotool windowfocus --sync "$1"; xdotool key --window "$1" "$2"; sleep 0.5; }
+
+win=$(window "Wavetrek wtprint")
+if [ -z "$win" ]; then echo "no wtprint window appeared"; cat "$work/out"; exit 1; fi
+sleep 1
+press "$win" Home
+press "$win" Return            # INSTALL PRINTER
+sel=$(window "Wavetrek selectp")
+if [ -z "$sel" ]; then echo "selectp opened no window"; cat "$work/out"; exit 1; fi
+sleep 1
+press "$sel" Home
+press "$sel" Return            # PDF FILE
+for _ in $(seq 50); do xdotool search --name "Wavetrek selectp" >/dev/null 2>&1 || break; sleep 0.1; done
+press "$win" Down              # page eject YES -> NO
+press "$win" Right
+press "$win" Return
+press "$win" Home
+press "$win" Down              # TEST Printer
+press "$win" Down
+press "$win" Return
+press "$win" Y                 # save the changes for the test
+for _ in $(seq 100); do ls "$work/drive/print/"*.pdf >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 1
+import -window root "$work/page.png"
+# The test page: the left circle's rightmost point at (190, 100) is white.
+geometry=$(xdotool getwindowgeometry "$win")
+pos=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+set -- $pos
+wx=$1; wy=$2
+px=$(( wx + 190 )); py=$(( wy + 100 ))
+colour=$(convert "$work/page.png" -format "%[fx:round(255*p{$px,$py}.r)],%[fx:round(255*p{$px,$py}.g)],%[fx:round(255*p{$px,$py}.b)]" info:)
+echo "circle pixel: $colour"
+if [ "$colour" != "255,255,255" ]; then
+    echo "the test page is not on the screen"
+    cp "$work/page.png" /tmp/wtprint-xvfb-page.png
+    exit 1
+fi
+press "$win" Return            # back to the menu
+# Exit: saved already, so no question. The window may be gone before the
+# key's release is sent.
+xdotool windowfocus --sync "$win"
+xdotool key --window "$win" Escape 2>/dev/null
+for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+if kill -0 $app 2>/dev/null; then echo "wtprint did not end on Esc"; exit 1; fi
+wait $app
+status=$?
+[ $status -eq 0 ] || { echo "wtprint ended with status $status"; cat "$work/out"; exit 1; }
+ls "$work/drive/print/"*.pdf >/dev/null 2>&1 || { echo "no page in the print folder"; exit 1; }
+grep -q '^1000 1000 1 0 1' "$work/drive/printer.dat" || { echo "printer.dat not saved"; cat "$work/drive/printer.dat"; exit 1; }
+grep -q '^PDF FILE' "$work/drive/appl.pdt" || { echo "appl.pdt not written"; exit 1; }
+echo "wtprint window test passed"

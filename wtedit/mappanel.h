@@ -1,0 +1,54 @@
+// The small maps of the editor's forms: a rectangle of the screen with its
+// own chart state, the map drawn in it (frame, grey fill, coastlines, the
+// grid of mode 99, frame) kept as an image, and a track drawn over it.
+#pragma once
+
+#include <vector>
+
+#include "devices/graphics.h"
+#include "mapbkrnd/chart.h"
+#include "mapbkrnd/layout.h"
+
+struct MapPanel {
+  ScreenLayout layout;  // the panel as the chart viewport of a 640x350 screen
+  MapBackground map;
+  gfx::Image image;  // the map as drawn, without the track
+  bool hasMap = false;
+};
+
+// A panel on the screen rectangle, framed in black and filled light grey.
+MapPanel MakeMapPanel(int left, int top, int right, int bottom);
+void ClearMapPanel(const MapPanel& panel);
+
+// The region of maptxt.dat's bounds taken as they are (degrees): east
+// below west crosses the date line.
+void SetPanelBounds(MapPanel& panel, float north, float south, float east, float west);
+// SetChartRegion with automatic sizing for the corners.
+void SetPanelRegion(MapPanel& panel, float north, float west, float south, float east);
+
+// Draws the map for the panel's region and keeps it; without a coastline
+// bank the grid alone is drawn.
+void DrawPanelMap(MapPanel& panel);
+// Puts the kept map back (the grey panel when there is none).
+void RestorePanelMap(const MapPanel& panel);
+
+// Screen pixel of a position in the panel's map; false when it has none.
+bool PanelPixel(const MapPanel& panel, float lat, float lon, int& x, int& y);
+// Within margin pixels of an edge (or outside).
+bool NearPanelEdge(const MapPanel& panel, int x, int y, int margin);
+
+struct PanelPoint {
+  float lat = 0, lon = 0;
+};
+// Lines in colour 4 from point to point and a 3-pixel circle round each;
+// on a map across the date line western longitudes are moved east by 360,
+// and with unwrapJumps a point more than 180 degrees from its neighbour too.
+void DrawPanelTrack(const MapPanel& panel, const std::vector<PanelPoint>& points, bool unwrapJumps);
+
+// The rectangle round the points (degrees), west longitudes counted east of
+// 180 when the track crosses it (the first change of sign with a rhumb
+// course pointing across 180).
+struct TrackRegion {
+  float north = -90, south = 90, west = 360, east = -360;
+};
+TrackRegion RegionOfPoints(const std::vector<PanelPoint>& points);

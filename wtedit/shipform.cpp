@@ -1,0 +1,740 @@
+#include "wtedit/shipform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "devices/clock.h"
+#include "devices/input.h"
+#include "devices/numeric.h"
+#include "devices/services.h"
+#include "devices/sound.h"
+#include "devices/video.h"
+#include "navmath/navmath.h"
+#include "ui/keys.h"
+#include "wtedit/dtg.h"
+#include "wtedit/formscreen.h"
+#include "wtedit/grafutil.h"
+#include "wtedit/portlookup.h"
+
+namespace {
+
+constexpr int kFirstLegRow = 6;
+constexpr int kLastLegRow = kFirstLegRow + kShipFormVisibleLegs - 1;
+constexpr int kMaxSoa = 75;
+constexpr int kButtonX = 555;
+
+const char* const kPortPrompt = "Enter port name or lat/long. Approx spelling OK.";
+
+struct Button {
+  const char* caption;
+  int y;
+  char letter;
+};
+constexpr Button kButtons[] = {{"&HELP", 76, 'H'},
+                               {"&LINES", 96, 'L'},
+                               {"&SAVE", 116, 'S'},
+                               {"SAVE &AS", 136, 'A'},
+                               {"&QUIT", 156, 'Q'}};
+
+std::string Trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+bool IsModloc(const std::string& place) { return place.find("MODLOC") != std::string::npos; }
+
+// The navigation type of a leg as its field shows it: a "GC" typed to the
+// end of the field counts without an Enter on it (typing moves the cursor on).
+std::string NavigationOf(const ShipFormState& form, int leg) {
+  if (leg <= 1 || IsModloc(form.legs[static_cast<size_t>(leg)].place)) return {};
+  return form.fields[static_cast<size_t>(ShipLegField(leg, kNavField))] == "GC" ? "GC" : "RH";
+}
+
+// The SOA as the form shows it: one decimal, no leading blank, 4 characters.
+std::string SoaText(float soa, double roundUp) {
+  const double shown = std::floor(soa * 10 + roundUp) / 10;
+  return FitField(num::Digits(shown), 4);
+}
+
+class ShipForm {
+ public:
+  ShipForm(Editor& editor, ShipFormState& form) : ed_(editor), f_(form) {}
+
+  void Run();
+  void Layout();
+
+ private:
+  // Geometry.
+  int Kind() const { return ShipFieldKindOf(f_.field); }
+  int Leg() const { return ShipFieldLeg(f_.field); }
+  int Row() const { return RowOfField(f_.field); }
+  int RowOfField(int field) const {
+    const int leg = ShipFieldLeg(field);
+    return leg == 0 ? 2 : kFirstLegRow + leg - f_.firstLeg;
+  }
+  int Start() const { return ShipFieldColumn(Kind()); }
+  int End() const { return Start() + ShipFieldWidth(Kind()) - 1; }
+  bool Visible(int leg) const {
+    return leg >= f_.firstLeg && leg < f_.firstLeg + kShipFormVisibleLegs;
+  }
+  bool OnLegRow() const { return Leg() > 0; }
+
+  // Drawing.
+  void ShowField(int field);
+  void ShowLeg(int leg);
+  void ShowLegs();
+  void ShowButtons(int pressedLetter = 0);
+  void Message(const std::string& text, int column) { screen_.Message(text, column); }
+  void ClearMessage() { screen_.ClearMessage(); }
+  void Error(const std::string& text, int column) {
+    Message(text, column);
+    dev::Beep();
+  }
+
+  // Moving.
+  void GoTo(int field, bool atEnd = false);
+  void NextField();
+  void PreviousField();
+  void ScrollTo(int leg);
+  void Right();
+  void Left();
+  void UpDown(int step);
+
+  // Editing.
+  void Type(char c);
+  std::string& Text() { return f_.fields[static_cast<size_t>(f_.field)]; }
+  int Offset() const { return f_.column - Start(); }
+  void InsertLeg();
+  void DeleteLeg();
+  void MoveLeg(int from, int to);
+  void MarkDeparture();
+
+  // Enter.
+  void Enter();
+  bool EnterPlace();
+  bool EnterNav();
+  bool EnterSoa();
+  bool EnterDtg();
+  bool SoaInRange(int leg);
+  void LegDistance(int leg);
+
+  void Save(bool saveAs);
+  void LineType();
+  void Help();
+  void Quit();
+  void RedrawPanels();
+
+  int ReadKey();
+
+  Editor& ed_;
+  ShipFormState& f_;
+  FormScreen screen_{24, 2, 78, 15, 1};
+  FormCursor cursor_;
+};
+
+void ShipForm::Layout() {
+  ApplyFormPalette();
+  gfx::ResetViewport();
+  gfx::ClearViewport(0);
+  int grow = 0, clear = 1;
+  DrawTextWindow(2, 2, 24, 79, 4, 15, 1, grow, clear, f_.title);
+  dev::GraphicsTextAt("Ship Name:", 2, 2, 0, 7);
+  dev::GraphicsTextAt("Classification:", 2, 45, 0, 7);
+  dev::GraphicsTextAt(BlankField(78), 3, 2, 0, 7);
+  dev::GraphicsTextAt(
+      "    DDMMH DDDMMH            RH or GC  KTS    MMDDHHmm                         ", 4, 2, 0, 7);
+  dev::GraphicsTextAt(
+      "    Port/Position            NavType  SOA       DTG                           ", 5, 2, 0, 7);
+  const std::string divider = std::string(1, static_cast<char>(195)) +
+                              std::string(78, static_cast<char>(196)) +
+                              std::string(1, static_cast<char>(180));
+  dev::GraphicsTextAt(divider, 13, 1, 15, 1);
+  dev::GraphicsTextAt(divider, 23, 1, 15, 1);
+  ShowField(1);
+  ShowField(2);
+  ShowLegs();
+  ShowButtons();
+  f_.route = MakeMapPanel(40, 180, 310, 300);
+  f_.closeUp = MakeMapPanel(350, 180, 620, 300);
+  ClearMapPanel(f_.route);
+  ClearMapPanel(f_.closeUp);
+  std::string problem;
+  MapText region;
+  f_.mapRegionAvailable = ReadMapPanelRegion(region, problem);
+  if (!problem.empty()) Error(problem, 2);
+  if (f_.mapRegionAvailable) {
+    SetPanelBounds(f_.route, region.north, region.south, region.east, region.west);
+    DrawPanelMap(f_.route);
+  }
+}
+
+void ShipForm::ShowField(int field) {
+  const int kind = ShipFieldKindOf(field);
+  const int leg = ShipFieldLeg(field);
+  if (leg > 0 && !Visible(leg)) return;
+  const int row = RowOfField(field);
+  const std::string& text = f_.fields[static_cast<size_t>(field)];
+  if (kind == kShipNameField || kind == kClassField)
+    dev::GraphicsTextAt(text, row, ShipFieldColumn(kind), 4, 0);
+  else
+    dev::GraphicsTextAt(text, row, ShipFieldColumn(kind), 15, 1);
+}
+
+void ShipForm::ShowLeg(int leg) {
+  if (!Visible(leg)) return;
+  const int row = kFirstLegRow + leg - f_.firstLeg;
+  const std::string number = std::to_string(leg);
+  dev::GraphicsTextAt(leg < 10 ? " " + number : number, row, 2, 1, 7);
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind) ShowField(ShipLegField(leg, kind));
+}
+
+void ShipForm::ShowLegs() {
+  for (int leg = f_.firstLeg; leg < f_.firstLeg + kShipFormVisibleLegs; ++leg) ShowLeg(leg);
+}
+
+void ShipForm::ShowButtons(int pressedLetter) {
+  const bool saveAs = f_.title.find("MODIFY") != std::string::npos;
+  for (const Button& b : kButtons) {
+    const int state = (b.letter == 'A' && !saveAs) ? 5 : 0;
+    DrawButton(b.caption, kButtonX, b.y, 70, 8, state, -1, b.letter == pressedLetter ? -1 : 0);
+  }
+}
+
+void ShipForm::GoTo(int field, bool atEnd) {
+  field = std::clamp(field, 1, kShipFormFields);
+  const int leg = ShipFieldLeg(field);
+  if (leg > 0) ScrollTo(leg);
+  f_.field = field;
+  f_.column = atEnd ? End() : Start();
+}
+
+void ShipForm::ScrollTo(int leg) {
+  int first = f_.firstLeg;
+  if (leg < first) first = leg;
+  if (leg >= first + kShipFormVisibleLegs) first = leg - kShipFormVisibleLegs + 1;
+  first = std::clamp(first, 1, kShipFormLegs - kShipFormVisibleLegs + 1);
+  if (first != f_.firstLeg) {
+    f_.firstLeg = first;
+    ShowLegs();
+  }
+}
+
+void ShipForm::NextField() {
+  const int kind = Kind(), leg = Leg();
+  if (f_.field == 1) return GoTo(ShipLegField(1, kPlaceField));
+  if (leg == 1 && kind == kPlaceField) return GoTo(ShipLegField(1, kDtgField));
+  if (kind == kDtgField) {
+    if (leg < kShipFormLegs) GoTo(ShipLegField(leg + 1, kPlaceField));
+    return;
+  }
+  GoTo(f_.field + 1);
+}
+
+void ShipForm::PreviousField() {
+  const int kind = Kind(), leg = Leg();
+  if (f_.field == 1) return;
+  if (leg == 1 && kind == kPlaceField) return GoTo(1, true);
+  if (leg == 1 && kind == kDtgField) return GoTo(ShipLegField(1, kPlaceField), true);
+  if (kind == kPlaceField) return GoTo(ShipLegField(leg - 1, kDtgField), true);
+  GoTo(f_.field - 1, true);
+}
+
+void ShipForm::Right() {
+  if (f_.column < End())
+    ++f_.column;
+  else if (!(Leg() == kShipFormLegs && Kind() == kDtgField))
+    NextField();
+}
+
+void ShipForm::Left() {
+  if (f_.column > Start())
+    --f_.column;
+  else
+    PreviousField();
+}
+
+void ShipForm::UpDown(int step) {
+  const int leg = Leg();
+  const int offset = Offset();
+  int target = 0;
+  if (leg == 0) {
+    if (step < 0) return;
+    target = ShipLegField(f_.firstLeg, kPlaceField);
+  } else {
+    int kind = Kind();
+    const int newLeg = leg + step;
+    if (newLeg < 1) return GoTo(1);
+    if (newLeg > kShipFormLegs) return;
+    // The departure has no navigation type or SOA to stand on.
+    if (newLeg == 1 && (kind == kNavField || kind == kSoaField)) kind = kPlaceField;
+    target = ShipLegField(newLeg, kind);
+  }
+  GoTo(target);
+  f_.column = std::min(Start() + offset, End());
+}
+
+void ShipForm::Type(char c) {
+  const int kind = Kind();
+  if (kind == kClassField) return dev::Beep();
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+  if (!letterOrDigit && !(c == '.' && kind != kShipNameField)) return dev::Beep();
+  if (OnLegRow() && Leg() == 1 && (kind == kNavField || kind == kSoaField)) return dev::Beep();
+  Text()[static_cast<size_t>(Offset())] = c;
+  ShowField(f_.field);
+  f_.saved = false;
+  // A field typed to its end is taken as if Enter had been pressed, so
+  // that what the form shows is what the route holds.
+  if (f_.column == End() && kind != kShipNameField)
+    Enter();
+  else
+    Right();
+}
+
+void ShipForm::MoveLeg(int from, int to) {
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind)
+    f_.fields[static_cast<size_t>(ShipLegField(to, kind))] =
+        f_.fields[static_cast<size_t>(ShipLegField(from, kind))];
+  f_.legs[static_cast<size_t>(to)] = f_.legs[static_cast<size_t>(from)];
+}
+
+// Leg 1 shows "**" and "****"; any other leg that came up from there does not.
+void ShipForm::MarkDeparture() {
+  f_.fields[static_cast<size_t>(ShipLegField(1, kNavField))] = "**";
+  f_.fields[static_cast<size_t>(ShipLegField(1, kSoaField))] = "****";
+  f_.legs[1].soa = 0;
+  f_.legs[1].navigationType.clear();
+  for (int kind : {kNavField, kSoaField}) {
+    std::string& t = f_.fields[static_cast<size_t>(ShipLegField(2, kind))];
+    if (t.find('*') != std::string::npos) t = BlankField(ShipFieldWidth(kind));
+  }
+}
+
+void ShipForm::InsertLeg() {
+  const int leg = Leg();
+  if (leg == 0 || f_.legsInUse >= kShipFormLegs) return dev::Beep();
+  for (int l = kShipFormLegs; l > leg; --l) MoveLeg(l - 1, l);
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind)
+    f_.fields[static_cast<size_t>(ShipLegField(leg, kind))] = BlankField(ShipFieldWidth(kind));
+  f_.legs[static_cast<size_t>(leg)] = TrackPoint{};
+  ++f_.legsInUse;
+  MarkDeparture();
+  f_.saved = false;
+  ShowLegs();
+  GoTo(ShipLegField(leg, kPlaceField));
+}
+
+void ShipForm::DeleteLeg() {
+  const int leg = Leg();
+  if (leg == 0 || leg > f_.legsInUse) return dev::Beep();
+  for (int l = leg; l < kShipFormLegs; ++l) MoveLeg(l + 1, l);
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind)
+    f_.fields[static_cast<size_t>(ShipLegField(f_.legsInUse, kind))] =
+        BlankField(ShipFieldWidth(kind));
+  f_.legs[static_cast<size_t>(f_.legsInUse)] = TrackPoint{};
+  --f_.legsInUse;
+  MarkDeparture();
+  f_.saved = false;
+  ShowLegs();
+  GoTo(ShipLegField(leg, kPlaceField));
+  RedrawPanels();
+}
+
+void ShipForm::LegDistance(int leg) {
+  const TrackPoint& a = f_.legs[static_cast<size_t>(leg - 1)];
+  const TrackPoint& b = f_.legs[static_cast<size_t>(leg)];
+  f_.lastLegDistance =
+      NavigationOf(f_, leg) == "GC"
+          ? GreatCircleCourseDistance(a.latitude, a.longitude, b.latitude, b.longitude).distanceNm
+          : RhumbCourseDistance(a.latitude, a.longitude, b.latitude, b.longitude).distanceNm;
+}
+
+bool ShipForm::SoaInRange(int leg) {
+  const float soa = f_.legs[static_cast<size_t>(leg)].soa;
+  if (soa >= 0 && soa <= kMaxSoa) return true;
+  std::string value = num::NumberText(soa);
+  value.pop_back();
+  Error("SOA of " + value + " is out of range", 5);
+  return false;
+}
+
+bool ShipForm::EnterPlace() {
+  const int leg = Leg();
+  TrackPoint& p = f_.legs[static_cast<size_t>(leg)];
+  std::string& field = Text();
+  p.place = field;
+  float lat = 0, lon = 0;
+  bool found = false;
+  if (IsModloc(field)) {
+    f_.modloc = true;
+    lat = f_.lastLat;
+    lon = f_.lastLon;
+    found = true;
+    p.navigationType.clear();
+    f_.fields[static_cast<size_t>(ShipLegField(leg, kNavField))] = BlankField(2);
+    ShowField(ShipLegField(leg, kNavField));
+  } else {
+    f_.modloc = false;
+    // The place is looked up from its first character typed.
+    const std::string text = Trimmed(field);
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+      found = ParsePosition(text, lat, lon);
+    } else if (!text.empty()) {
+      std::string name = text;
+      found = LookUpPort(ed_.ports, name, lat, lon);
+      if (found) field = p.place = FitField(name, 24);
+    }
+  }
+  if (!found) {
+    Error("***  Cannot find " + Trimmed(field), 2);
+    p.place.clear();
+    field = BlankField(24);
+    ShowField(f_.field);
+    f_.column = Start();
+    return false;
+  }
+  ShowField(f_.field);
+  p.latitude = lat;
+  p.longitude = lon;
+  f_.lastLat = lat;
+  f_.lastLon = lon;
+  if (leg == 1) {
+    Message("Time of departure", 5);
+    std::string& dtg = f_.fields[static_cast<size_t>(ShipLegField(1, kDtgField))];
+    if (IsBlankField(dtg)) {
+      const dev::DateTime now = dev::Now();
+      dtg = TwoDigits(now.month) + TwoDigits(now.day) + "0000";
+      ShowField(ShipLegField(1, kDtgField));
+    }
+  } else if (f_.modloc) {
+    Message("Enter radius (nautical miles) of MODLOC area.", 5);
+  } else {
+    Message("Enter GC or RH. RH is default", 5);
+  }
+  RedrawPanels();
+  return true;
+}
+
+bool ShipForm::EnterNav() {
+  std::string& field = Text();
+  const std::string nav = field == "GC" ? "GC" : "RH";
+  field = nav;
+  f_.legs[static_cast<size_t>(Leg())].navigationType = nav;
+  ShowField(f_.field);
+  Message("Enter SOA or <ENTER> to calculate from DTG", 5);
+  return true;
+}
+
+bool ShipForm::EnterSoa() {
+  const int leg = Leg();
+  TrackPoint& p = f_.legs[static_cast<size_t>(leg)];
+  const float typed = static_cast<float>(num::ValText(Text()));
+  if (std::fabs(typed - p.soa) > 0.05f) p.soa = typed;
+  // On a MODLOC line the field is the area's radius: no range, and no time.
+  if (IsModloc(p.place)) return true;
+  if (!SoaInRange(leg)) {
+    f_.column = Start();
+    return false;
+  }
+  const std::string& previous = f_.legs[static_cast<size_t>(leg - 1)].dtg;
+  if (p.soa > 0 && ValidDtg(previous, ed_.config.monthDays)) {
+    const std::string dtg =
+        AdvanceDtgHours(previous, f_.lastLegDistance / p.soa, ed_.config.monthDays);
+    p.dtg = dtg;
+    f_.fields[static_cast<size_t>(ShipLegField(leg, kDtgField))] = FitField(dtg, 8);
+    ShowField(ShipLegField(leg, kDtgField));
+    Message("<ENTER> to accept or enter DTG to calcualte SOA", 5);
+  } else {
+    Message("No SOA so a DTG must be entered.", 5);
+  }
+  return true;
+}
+
+bool ShipForm::EnterDtg() {
+  const int leg = Leg();
+  const std::string& text = Text();
+  const bool digits =
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) {
+    Error("*** Must be 8 numbers ***", 5);
+    f_.column = Start();
+    return false;
+  }
+  if (!ValidDtg(text, ed_.config.monthDays)) {
+    Error("*** Month, day, hour or minute out of range ***", 5);
+    f_.column = Start();
+    return false;
+  }
+  TrackPoint& p = f_.legs[static_cast<size_t>(leg)];
+  p.dtg = text;
+  if (leg >= 2 && !IsModloc(p.place)) {
+    const std::string& previous = f_.legs[static_cast<size_t>(leg - 1)].dtg;
+    const float hours = ValidDtg(previous, ed_.config.monthDays)
+                            ? HoursBetween(previous, text, ed_.config.monthDays)
+                            : 0;
+    if (hours != 0) p.soa = f_.lastLegDistance / hours;
+    if (!SoaInRange(leg)) {
+      f_.column = Start();
+      return false;
+    }
+    std::string& soaField = f_.fields[static_cast<size_t>(ShipLegField(leg, kSoaField))];
+    soaField = SoaText(p.soa, 0.5);
+    ShowField(ShipLegField(leg, kSoaField));
+  }
+  Message(kPortPrompt, 5);
+  return true;
+}
+
+void ShipForm::Enter() {
+  ClearMessage();
+  const int leg = Leg();
+  const int kind = Kind();
+  if (leg > 0) f_.legsInUse = std::max(f_.legsInUse, leg);
+  if (leg >= 2 && (kind == kSoaField || kind == kDtgField)) LegDistance(leg);
+  bool ok = true;
+  switch (kind) {
+    case kShipNameField:
+      GoTo(ShipLegField(1, kPlaceField));
+      Message(kPortPrompt, 5);
+      return;
+    case kPlaceField:
+      ok = EnterPlace();
+      if (ok && f_.modloc && leg > 1) return GoTo(ShipLegField(leg, kSoaField));
+      break;
+    case kNavField: ok = EnterNav(); break;
+    case kSoaField: ok = EnterSoa(); break;
+    case kDtgField: ok = EnterDtg(); break;
+    default: break;
+  }
+  if (ok) NextField();
+}
+
+void ShipForm::RedrawPanels() {
+  std::vector<PanelPoint> points;
+  for (int l = 1; l <= f_.legsInUse; ++l) {
+    const TrackPoint& p = f_.legs[static_cast<size_t>(l)];
+    if (!p.place.empty() && !(p.latitude == 0 && p.longitude == 0))
+      points.push_back({p.latitude, p.longitude});
+  }
+  if (f_.mapRegionAvailable) {
+    RestorePanelMap(f_.route);
+  } else if (points.size() > 1) {
+    const TrackRegion r = RegionOfPoints(points);
+    SetPanelRegion(f_.route, r.north, r.west, r.south, r.east);
+    DrawPanelMap(f_.route);
+  }
+  DrawPanelTrack(f_.route, points, false);
+
+  const TrackPoint& now = f_.legs[static_cast<size_t>(std::max(Leg(), 1))];
+  int x = 0, y = 0;
+  if (!PanelPixel(f_.closeUp, now.latitude, now.longitude, x, y) ||
+      NearPanelEdge(f_.closeUp, x, y, 30)) {
+    SetPanelRegion(f_.closeUp, now.latitude + 6, now.longitude - 6, now.latitude - 6,
+                   now.longitude + 6);
+    DrawPanelMap(f_.closeUp);
+  } else {
+    RestorePanelMap(f_.closeUp);
+  }
+  DrawPanelTrack(f_.closeUp, points, true);
+}
+
+void ShipForm::Save(bool saveAs) {
+  if (saveAs && !f_.saveAsAllowed) return dev::Beep();
+  const char letter = saveAs ? 'A' : 'S';
+  ShowButtons(letter);
+  ClearMessage();
+  Message("Saving " + f_.fields[1], 2);
+  ShipTrack track = ShipFormTrack(f_);
+  if (track.pointCount <= 1) {
+    Message("Not saved: a route needs two points with a place, a position and a DTG", 2);
+    ShowButtons();
+    return;
+  }
+  std::string newName;
+  std::string& name = saveAs ? newName : f_.fileName;
+  const dev::DateTime now = dev::Now();
+  TrackNameRandom random(
+      TrackNameSeed(now.second, track.points[static_cast<size_t>(track.pointCount - 1)].latitude));
+  const TrackSaveResult r = SaveShipTrack(track, name, ed_.config.dataDirectory, std::ref(random));
+  if (!r.written) {
+    Error(r.message.empty() ? "The route could not be saved" : r.message, 2);
+    ShowButtons();
+    return;
+  }
+  f_.saved = true;
+  dev::WaitForInput(2000);  // a key ends the pause and then counts as typed
+  ShowButtons();
+  ClearMessage();
+}
+
+void ShipForm::LineType() {
+  const SavedScreen saved = SaveScreen();
+  std::vector<std::string> items;
+  for (int t = 1; t <= 4; ++t) items.emplace_back(kLineTypeTexts[static_cast<size_t>(t)]);
+  std::vector<int16_t> tags(items.size(), 0);
+  int result = 9999, grow = 0;
+  PickList("Pick line type for track", 4, 4, result, items, tags, 15, 1, 14, 1, "0", grow, 1);
+  RestoreScreen(saved);
+  if (result >= 1 && result <= 4 && result != f_.lineType) {
+    f_.lineType = result;
+    f_.saved = false;
+  }
+}
+
+void ShipForm::Help() { ShowEditKeyHelp(); }
+
+void ShipForm::Quit() {
+  if (f_.saved) {
+    f_.quit = true;
+    return;
+  }
+  f_.quit = AskQuit(screen_, "Route has not been saved. Quit anyway (Y/N)?");
+}
+
+int ShipForm::ReadKey() {
+  static const KeyZone kZones[] = {{555, 76, 635, 96, AltCode('H')},
+                                   {555, 96, 635, 116, AltCode('L')},
+                                   {555, 116, 635, 136, AltCode('S')},
+                                   {555, 136, 635, 156, AltCode('A')},
+                                   {555, 156, 635, 176, AltCode('Q')}};
+  return WaitFormKey(kZones);
+}
+
+void ShipForm::Run() {
+  if (f_.legsInUse > 0) RedrawPanels();
+  Message("Enter the ship name", 5);
+  dev::MouseInit();
+  while (!f_.quit) {
+    cursor_.Show(f_.column, Row());
+    const int code = ReadKey();
+    cursor_.Hide();
+    if (code == kKeyRight)
+      Right();
+    else if (code == kKeyLeft)
+      Left();
+    else if (bool changed = false; FieldEditingKey(code, Text(), f_.column, Start(), changed)) {
+      if (changed) {
+        ShowField(f_.field);
+        f_.saved = false;
+      }
+    } else if (code == kKeyDown)
+      UpDown(1);
+    else if (code == kKeyUp)
+      UpDown(-1);
+    else if (code == kKeyF3)
+      InsertLeg();
+    else if (code == kKeyF4)
+      DeleteLeg();
+    else if (code == AltCode('L'))
+      LineType();
+    else if (code == AltCode('H') || code == kKeyF1)
+      Help();
+    else if (code == kKeyEnter)
+      Enter();
+    else if (code == AltCode('S'))
+      Save(false);
+    else if (code == AltCode('A'))
+      Save(true);
+    else if (code == AltCode('Q') || code == kKeyEsc)
+      Quit();
+    else if (code > 0 && code < 256 && f_.column <= End())
+      Type(static_cast<char>(code));
+    else
+      dev::Beep();
+  }
+}
+
+}  // namespace
+
+int ShipFieldColumn(int kind) {
+  static constexpr int kColumns[] = {0, 13, 61, 6, 33, 40, 47};
+  return kind >= 1 && kind <= 6 ? kColumns[kind] : 0;
+}
+
+int ShipFieldWidth(int kind) {
+  static constexpr int kWidths[] = {0, 30, 12, 24, 2, 4, 8};
+  return kind >= 1 && kind <= 6 ? kWidths[kind] : 0;
+}
+
+int ShipFieldKindOf(int field) {
+  if (field <= 2) return field;
+  return (field - 3) % 4 + kPlaceField;
+}
+
+int ShipFieldLeg(int field) { return field <= 2 ? 0 : (field - 3) / 4 + 1; }
+
+int ShipLegField(int leg, int kind) { return 4 * (leg - 1) + kind; }
+
+void InitShipForm(ShipFormState& form, const std::string& title, int classification) {
+  form = ShipFormState{};
+  form.title = title;
+  form.classification = std::clamp(classification, 1, 5);
+  for (int field = 1; field <= kShipFormFields; ++field)
+    form.fields[static_cast<size_t>(field)] = BlankField(ShipFieldWidth(ShipFieldKindOf(field)));
+  form.fields[2] = FitField(
+      std::string(kClassificationTexts[static_cast<size_t>(form.classification)]).substr(2), 12);
+  form.fields[static_cast<size_t>(ShipLegField(1, kNavField))] = "**";
+  form.fields[static_cast<size_t>(ShipLegField(1, kSoaField))] = "****";
+}
+
+void LoadShipForm(ShipFormState& form, const ShipTrack& track, const std::string& fileName) {
+  InitShipForm(form, form.title, track.classification);
+  form.fileName = fileName;
+  form.lineType = track.lineType;
+  form.fields[1] = FitField(track.shipName, 30);
+  form.legsInUse = std::min<int>(track.pointCount, kShipFormLegs);
+  form.saveAsAllowed = track.pointCount > 1;
+  for (int leg = 1; leg <= form.legsInUse; ++leg) {
+    TrackPoint p = track.points[static_cast<size_t>(leg - 1)];
+    p.place = FitField(p.place, 24);
+    form.legs[static_cast<size_t>(leg)] = p;
+    form.fields[static_cast<size_t>(ShipLegField(leg, kPlaceField))] = p.place;
+    form.fields[static_cast<size_t>(ShipLegField(leg, kDtgField))] = FitField(p.dtg, 8);
+    if (leg == 1) continue;
+    form.fields[static_cast<size_t>(ShipLegField(leg, kNavField))] =
+        FitField(p.navigationType.empty() ? "  " : p.navigationType, 2);
+    form.fields[static_cast<size_t>(ShipLegField(leg, kSoaField))] = SoaText(p.soa, 0.1);
+  }
+  if (form.legsInUse > 0) {
+    form.lastLat = form.legs[static_cast<size_t>(form.legsInUse)].latitude;
+    form.lastLon = form.legs[static_cast<size_t>(form.legsInUse)].longitude;
+  }
+}
+
+ShipTrack ShipFormTrack(const ShipFormState& form) {
+  ShipTrack track;
+  track.shipName = Trimmed(" " + form.fields[1]);
+  track.classification = static_cast<int16_t>(form.classification);
+  track.lineType = static_cast<int16_t>(form.lineType);
+  int n = 0;
+  for (int leg = 1; leg <= form.legsInUse; ++leg) {
+    const TrackPoint& p = form.legs[static_cast<size_t>(leg)];
+    if (IsBlankField(p.place) || (p.latitude == 0 && p.longitude == 0) || IsBlankField(p.dtg))
+      continue;
+    TrackPoint out = p;
+    out.place = FitField(p.place, 24);
+    out.navigationType = n == 0 ? std::string() : NavigationOf(form, leg);
+    if (n == 0) out.soa = 0;
+    track.points[static_cast<size_t>(n++)] = out;
+  }
+  track.pointCount = static_cast<int16_t>(n);
+  return track;
+}
+
+void RunShipForm(Editor& editor, ShipFormState& form) {
+  ShipForm screen(editor, form);
+  screen.Layout();
+  screen.Run();
+}
+
+void EditShipTrack(Editor& editor, const std::string& title, std::string& fileName,
+                   int classification, const ShipTrack* loaded) {
+  ShipFormState form;
+  InitShipForm(form, title, classification);
+  if (loaded) LoadShipForm(form, *loaded, fileName);
+  RunShipForm(editor, form);
+  fileName = form.fileName;
+}

@@ -1,0 +1,45 @@
+// wtprint, the printer settings program: shows the installed printer and
+// the print parameters of printer.dat in the working directory, installs
+// another printer through selectp, test-prints through gdump and saves.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "devices/input.h"
+#include "devices/machine.h"
+#include "devices/services.h"
+#include "devices/video.h"
+#include "wtprint/program.h"
+#include "wtprint/settings.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: wtprint\n"
+    "The printer settings of the charts: run it in the folder that holds printer.dat.\n"
+    "It shows the installed printer (appl.pdt) and the print parameters, installs\n"
+    "another printer with selectp, prints a test page with gdump and saves printer.dat\n"
+    "(the settings before the last save stay in printer.bak).\n"
+    "Example: cd demo-drive && WT_DRIVE=$PWD wtprint\n"
+    "Settings: WT_DISPLAY (sdl or headless), WT_SCRIPT, WT_PRINTDIR, WT_PROGRAMS.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  dev::StartMachine("wtprint");
+  PrinterSettings settings;
+  std::string message;
+  if (!ReadSettingsFile(settings, message)) {
+    // Said on the screen as well, where the operator looks.
+    dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(1, 7)));
+    dev::PrintTextAt(message.substr(0, 80), 12, 1, dev::TextAttribute(1, 7));
+    dev::WaitForInput(3000);
+    dev::EndProgram(1, message);
+  }
+  RunPrinterProgram(settings);
+  dev::EndProgram(0);
+}

@@ -1,0 +1,35 @@
+// The weather side of the command loop: the weather panel with its product
+// and forecast-step buttons, the legend of the shown products, and the
+// commands that change the weather selection.
+#pragma once
+
+#include "wtview/viewer.h"
+
+// Reads the catalogue and scans the weather directory again, as every
+// pass does while the weather panel is shown.
+void RefreshWeatherPanel(Viewer& viewer);
+
+// One line on the chart when the catalogue could not be read whole.
+void ShowCatalogueMessage(const Viewer& viewer);
+
+// The weather panel's buttons (the title box is the caller's).
+void DrawWeatherPanel(const Viewer& viewer);
+
+// Top of the "FORECAST" title box, and of the row under it where the step
+// buttons begin.
+int ForecastTitleY(const Viewer& viewer);
+
+// Key code of a left press at (x, y) in the weather panel (x > 550): Alt+Y,
+// "$" with a step, Alt+N or a product -p; 0 for none.
+int WeatherPanelCode(const Viewer& viewer, int x, int y, int& step);
+
+// The legend of the shown products (normal or print layout).
+void DrawWeatherLegend(const Viewer& viewer, bool printing);
+
+// A product button: deselects a shown product, selects another.
+void ProductCommand(Viewer& viewer, int row);
+// A forecast-step button.
+void ForecastStepCommand(Viewer& viewer, int step);
+
+// Draws slots first..last over the current chart.
+void DrawOverlays(Viewer& viewer, int first, int last);
