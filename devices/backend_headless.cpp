@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -51,11 +52,22 @@ int ButtonBit(const std::string& name, bool& ok) {
 
 const char* ButtonName(int bit) { return bit == 2 ? "right" : bit == 4 ? "middle" : "left"; }
 
+// The folder WT_SNAPDIR names, "" for the working directory. One that is
+// not there stops the run at once rather than lose every snapshot.
+std::string SnapDirFromEnv() {
+  const char* d = std::getenv("WT_SNAPDIR");
+  if (!d || !*d) return {};
+  std::error_code ec;
+  if (!std::filesystem::is_directory(d, ec))
+    EndProgram(2, "WT_SNAPDIR " + std::string(d) + " is not a folder; the snapshots would be lost");
+  return d;
+}
+
 class HeadlessBackend : public Backend {
  public:
   HeadlessBackend(std::istream& in, const std::string& scriptPath, const std::string& leftPath)
       : leftPath_(leftPath) {
-    if (const char* d = std::getenv("WT_SNAPDIR"); d && *d) snapDir_ = d;
+    snapDir_ = SnapDirFromEnv();
     ParseScript(in, scriptPath);
   }
 

@@ -1,11 +1,14 @@
 // The SDL window: the screen scaled by an integer factor (WT_SCALE, default
 // 2) and shown at 4:3, keyboard and mouse from SDL events, waits that sleep.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -87,7 +90,7 @@ class SdlBackend : public Backend {
   }
 
   void Sound(int frequencyHz, int durationMs) override {
-    if (!audio_) OpenAudio();
+    if (!audioTried_) OpenAudio();
     if (audio_ && frequencyHz > 0 && durationMs > 0) {
       const int rate = 22050;
       std::vector<int16_t> samples(static_cast<size_t>(rate) * durationMs / 1000);
@@ -101,14 +104,31 @@ class SdlBackend : public Backend {
   }
 
  private:
+  // Tried once, at the first sound. The sound libraries SDL tries in turn
+  // write their own complaints to stderr when a machine has no sound
+  // device; those are held back and the outcome is said in one line.
   void OpenAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    audioTried_ = true;
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{};
+      want.freq = 22050;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+    const std::string why = audio_ ? "" : SDL_GetError();
+    std::fflush(stderr);
+    if (saved >= 0 && null >= 0) ::dup2(saved, STDERR_FILENO);
+    if (saved >= 0) ::close(saved);
+    if (null >= 0) ::close(null);
+    if (!audio_)
+      std::fprintf(stderr, "%s: no sound device (%s); the beeps stay silent\n",
+                   ProgramName().c_str(), why.empty() ? "none found" : why.c_str());
   }
 
   // Screen rectangle of the emulated picture inside the window: 4:3, centred.
@@ -250,6 +270,7 @@ class SdlBackend : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
+  bool audioTried_ = false;
   int texW_ = 0, texH_ = 0;
   int scale_ = 2;
   int64_t lastPresent_ = -1000;

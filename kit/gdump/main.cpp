@@ -160,9 +160,24 @@ Outcome Dump() {
   return SaveInFolder(screen, layout, PageFormat::kPdf);
 }
 
+constexpr const char* kUsage =
+    "usage: gdump\n"
+    "Prints the screen that WT_SCREEN names with the settings of printer.dat, to the\n"
+    "printer installed in appl.pdt (through lp) or, for \"PDF FILE\" and \"PNG FILE\", as a\n"
+    "page in the print folder; the outcome goes to pstatus.dat and the exit status.\n"
+    "The chart programs start it when the operator prints; it reads its files in the\n"
+    "working directory.\n"
+    "Example: cd demo-drive && WT_SCREEN=screen.scr gdump\n"
+    "Settings: WT_SCREEN (the screen file), WT_PRINTDIR (print folder, default print),\n"
+    "WT_CLOCK (fixes the time), PATH (for lp), TMPDIR (lp's spool file).\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   // A status left by an earlier run must never pass for this one's.
   std::string statusPath = LocalName("pstatus.dat");
   ::unlink(statusPath.c_str());

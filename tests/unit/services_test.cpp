@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "devices/clock.h"
@@ -250,3 +251,28 @@ TEST_F(ServicesTest, SetClipRectArgumentOrder) {
 }
 
 }  // namespace
+
+// Frames, scroll marks and the tag mark must look like what they are: the
+// Unicode fonts draw a single line for a double one and an arrow for a
+// triangle, so each cell height must find the PC's own shapes.
+TEST_F(ServicesTest, ConsoleFontsDrawEachFrameAndMarkCharacterApart) {
+  const struct {
+    unsigned char code, lookalike;
+  } pairs[] = {
+      {205, 196}, {186, 179}, {201, 218}, {187, 191}, {200, 192}, {188, 217},  // double vs single
+      {214, 218}, {213, 218},                                                  // mixed corners
+      {30, 24},   {31, 25},   {16, 26},                                        // marks vs arrows
+      {155, 'o'},                                                              // cent, not o-slash
+  };
+  dev::ResetMachine();
+  for (int height : {8, 14, 16}) {
+    const dev::RomFont& font = dev::ConsoleFont(height);
+    for (const auto& p : pairs) {
+      EXPECT_NE(std::memcmp(font.glyphs[p.code], font.glyphs[p.lookalike], 16), 0)
+          << "height " << height << ": code " << int(p.code) << " drawn as " << int(p.lookalike);
+      bool inked = false;
+      for (int line = 0; line < height; ++line) inked |= font.glyphs[p.code][line] != 0;
+      EXPECT_TRUE(inked) << "height " << height << ": code " << int(p.code) << " is blank";
+    }
+  }
+}

@@ -8,7 +8,8 @@ src=$2
 . "$src/tests/xvfb/common.sh"
 
 cd "$work/drive"
-WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy "$bin/wtview" >"$work/out" 2>&1 &
+# ALSA, which finds no sound card on a test machine: the fallback to silence.
+WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=alsa "$bin/wtview" >"$work/out" 2>&1 &
 app=$!
 win=$(timeout 20 xdotool search --sync --name "Wavetrek wtview" | head -1)
 if [ -z "$win" ]; then echo "no wtview window appeared"; cat "$work/out"; exit 1; fi
@@ -64,6 +65,9 @@ if ! { near "${1:-0}" 53 && near "${2:-0}" 45 && near "${3:-0}" 215; }; then
     cp "$work/screen.png" /tmp/wtview-xvfb-failed.png
     exit 1
 fi
+# Two keys the chart does not know: two beeps, at most one line about sound.
+xdotool key --window "$win" x x
+sleep 0.5
 # A click on DR PTS in the right-hand panel draws the DR points; give a
 # slow build a few seconds to show them.
 xdotool mousemove --sync $(( wx + 560 )) $(( wy + 70 )) click 1
@@ -87,4 +91,7 @@ if kill -0 $app 2>/dev/null; then echo "wtview did not end on Esc"; exit 1; fi
 wait $app
 status=$?
 [ $status -eq 0 ] || { echo "wtview ended with status $status"; cat "$work/out"; exit 1; }
+if grep -q "ALSA lib" "$work/out" || [ "$(grep -c -i "sound" "$work/out")" -gt 1 ]; then
+    echo "more than one line about sound:"; cat "$work/out"; exit 1
+fi
 echo "window test passed"
