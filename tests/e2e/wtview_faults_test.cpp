@@ -108,4 +108,19 @@ TEST(ScreenImages, AFailedSaveNeverWipesTheChart) {
     EXPECT_TRUE(fs::is_directory(dir.path() / (std::string(plane) + ".res"))) << plane;
 }
 
+// gdump could not write its status (a folder in its place) yet printed and
+// ended with 0, and the chart retried every second: 61 pages in a minute.
+TEST(Printing, AStatusThatCannotBeWrittenGivesOnePage) {
+  TempDir dir(false);
+  Drive(dir);
+  dir.Write("printer.dat", "1000 1000 1 1 1\r\n");
+  dir.Write("appl.pdt", "PDF FILE                ");
+  fs::create_directory(dir.path() / "pstatus.dat");
+  RunResult r = RunProgram(dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nwait 60000\nkey ESC\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  int pages = 0;
+  for (const auto& e : fs::directory_iterator(dir.path() / "print")) pages += e.is_regular_file();
+  EXPECT_EQ(pages, 1);
+}
+
 }  // namespace
