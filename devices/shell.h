@@ -2,8 +2,9 @@
 // issue: a program name with arguments, "if exist F del F" and
 // "mem /c > prn". Programs run directly (no shell), found beside the
 // running executable first, then on PATH (a folder named by WT_PROGRAMS
-// comes before both). Before a child starts, the screen
-// is written to a file whose path the child gets in WT_SCREEN.
+// comes before both). Before a child starts, the screen is written to a
+// file in TMPDIR (default /tmp) that is unlinked at once; the child gets its
+// path as /dev/fd/N in WT_SCREEN, so no hand-off file outlives the run.
 #pragma once
 
 #include <string>

@@ -123,4 +123,51 @@ TEST(Printing, AStatusThatCannotBeWrittenGivesOnePage) {
   EXPECT_EQ(pages, 1);
 }
 
+// Special files in place of the configuration files: a device that never
+// ends (it aborted with bad_alloc), a pipe nobody writes (it hung). Each is
+// refused at once and the run goes on with its defaults.
+TEST(SpecialFiles, ConfigurationFilesThatAreNoFilesGiveTheDefaults) {
+  TempDir dir(false);
+  Drive(dir);
+  for (const char* name : {"HOURS.DAT", "colors.vga", "kivar.pth", "appl.pdt"})
+    fs::create_symlink("/dev/zero", dir.path() / name);
+  ASSERT_EQ(::mkfifo((dir.path() / "dpath.dat").c_str(), 0666), 0);
+  RunResult r = RunProgram(dir, "wtview", "key ENTER\nsnap chart\nkey ESC\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "chart.png"));
+}
+
+// A ship track file of a gigabyte (sparse) is listed from its first
+// kilobytes; the whole used to be read.
+TEST(SpecialFiles, AHugeTrackFileIsReadNoFurtherThanItsTable) {
+  TempDir dir(false);
+  Drive(dir);
+  const fs::path big = dir.path() / "ATLAN1.SHP";
+  ASSERT_EQ(::truncate(big.c_str(), int64_t{1} << 30), 0);
+  RunResult r = RunProgram(dir, "wtview", "snap list\nkey ESC\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> cells = ReadCells((dir.path() / "list.txt").string());
+  std::string all;
+  for (const std::string& row : cells) all += row;
+  EXPECT_NE(all.find("ATLANTIC STAR"), std::string::npos);
+}
+
+// The screen handed to a child goes to TMPDIR and leaves nothing there,
+// even when the child is killed.
+TEST(SpecialFiles, TheScreenHandOffLeavesNothingBehind) {
+  TempDir dir(false);
+  Drive(dir);
+  fs::create_directories(dir.path() / "tmp");
+  fs::create_directories(dir.path() / "bin");
+  dir.Write("bin/gdump",
+            "#!/bin/sh\ncp \"$WT_SCREEN\" screen.copy\nls \"$TMPDIR\" > during.txt\nkill -9 $$\n");
+  ::chmod((dir.path() / "bin/gdump").c_str(), 0755);
+  RunResult r = RunProgram(dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nkey ESC\nkey ESC\n",
+                           {{"TMPDIR", (dir.path() / "tmp").string()},
+                            {"WT_PROGRAMS", (dir.path() / "bin").string()}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Read("screen.copy").rfind("WTSCREEN1\n", 0), 0u) << "the child got the screen";
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << dir.Read("during.txt");
+}
+
 }  // namespace
