@@ -246,6 +246,18 @@ TEST(GdumpStatus, AStatusThatCannotBeWrittenIsAFailureAfterOnePage) {
     EXPECT_EQ(e.path().filename().string().find(".pstatus"), std::string::npos) << e.path();
 }
 
+// A clock it cannot read names the file by the local time, and says so.
+TEST(GdumpStatus, AnUnreadableClockIsSaidAndTheLocalTimeUsed) {
+  TempDir dir(false);
+  PrepareDrive(dir, "PDF FILE");
+  auto env = ScreenEnv(dir);
+  env["WT_CLOCK"] = "2024-02-30T00:00:00";
+  RunResult r = RunProgram(dir, "gdump", "", env);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("WT_CLOCK \"2024-02-30T00:00:00\""), std::string::npos) << r.err;
+  EXPECT_EQ(FilesIn(dir.path() / "print").size(), 1u);
+}
+
 TEST(GdumpPrinter, JobGoesToLpAsOneArgumentPerWord) {
   TempDir dir(false);
   PrepareDrive(dir, "Office_HP");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "support/bank.h"
@@ -168,6 +169,48 @@ TEST(SpecialFiles, TheScreenHandOffLeavesNothingBehind) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("screen.copy").rfind("WTSCREEN1\n", 0), 0u) << "the child got the screen";
   EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << dir.Read("during.txt");
+}
+
+// What the script and the clock say must be understood, or the run stops at
+// once with status 2 and one line saying what is wrong.
+TEST(Settings, ScriptAndClockRefusals) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::map<std::string, std::string> env;
+    const char* says;  // nullptr: the run is accepted and ends normally
+  };
+  const std::string ok = "key ESC\n";
+  const Case cases[] = {
+      {"a folder for a script", ok, {{"WT_SCRIPT", "folder"}}, "is not a regular file"},
+      {"a pipe for a script", ok, {{"WT_SCRIPT", "pipe"}}, "is not a regular file"},
+      {"a device for a script", ok, {{"WT_SCRIPT", "zero"}}, "is not a regular file"},
+      {"extra words", "click 1 2 left extra\n", {}, "not understood: click 1 2 left extra"},
+      {"extra words on a press", "press 1 2 right 3\n", {}, "not understood"},
+      {"a wait past a day", "wait 86400001\n", {}, "not understood: wait 86400001"},
+      {"a wait of a day", "wait 86400000\nkey ESC\n", {}, nullptr},
+      {"CR line ends", "# comment\rkey DOWN\rkey ESC\r", {}, nullptr},
+      {"month 13", ok, {{"WT_CLOCK", "2024-13-01T00:00:00"}}, "WT_CLOCK must be"},
+      {"no date at all", ok, {{"WT_CLOCK", "garbage"}}, "not \"garbage\""},
+      {"30 February", ok, {{"WT_CLOCK", "2024-02-30T00:00:00"}}, "WT_CLOCK must be"},
+      {"29 February of a leap year", ok, {{"WT_CLOCK", "2024-02-29T00:00:00"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir(false);
+    Drive(dir);
+    fs::create_directory(dir.path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0666), 0);
+    fs::create_symlink("/dev/zero", dir.path() / "zero");
+    RunResult r = RunProgram(dir, "wtview", c.script, c.env);
+    if (!c.says) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(Count(r.err, "\n"), 1) << "one line: " << r.err;
+  }
 }
 
 }  // namespace
