@@ -62,10 +62,11 @@ constexpr int kFileHandleCount = 64;  // a DOS table enlarged once
 
 // Visit marks of the flood fill, one per pixel of the clip rectangle it last
 // filled; a stamp per fill instead of a cleared buffer keeps small fills cheap.
+// The flood fill's visited marks, one per screen pixel; a fill marks with a
+// new stamp instead of clearing them.
 struct FillMarks {
   std::vector<uint16_t> marks;
   uint16_t stamp = 0;
-  int left = 0, top = 0, right = -1, bottom = -1;
 };
 
 class Backend;

@@ -45,7 +45,7 @@ bool EncodePng(png_structp png, png_infop info, std::FILE* f, const RgbImage& im
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, f);
   // Charts are flat colour: fast filters and light compression keep snapshots cheap.
-  png_set_compression_level(png, 3);
+  png_set_compression_level(png, paletted ? 1 : 3);
   if (paletted) {
     png_color palette[16];
     for (size_t i = 0; i < colours.size(); ++i)
