@@ -91,7 +91,9 @@ TEST(KivarTool, HelpAndWrongCommandLines) {
 TEST(KivarTool, ImportsTheRealGfsForecastIntoTheDirectoryOfKivarPth) {
   if (!fs::exists(kExamples / "gfs.grb")) GTEST_SKIP() << "python-grib-doc not installed";
   TempDir dir(false);
-  dir.Write("kivar.pth", "KIVAR\\\r\n");
+  // Names are found as DOS finds them, without regard to case.
+  fs::create_directory(dir.path() / "KIVAR");
+  dir.Write("KIVAR.PTH", "kivar\\\r\n");
   const RunResult r = Kivar(dir, "import '" + (kExamples / "gfs.grb").string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "") << "no progress when the output is not a terminal";
@@ -104,7 +106,7 @@ TEST(KivarTool, ImportsTheRealGfsForecastIntoTheDirectoryOfKivarPth) {
   EXPECT_EQ(lines[1],
             "kivar: imported 5 of 344 messages onto global at 2.5 deg, 169 x 73 points "
             "from 0.0E");
-  EXPECT_EQ(lines[2], "kivar: import: 6 files in KIVAR/, 4 products, 1 step");
+  EXPECT_EQ(lines[2], "kivar: import: 6 files in KIVAR, 4 products, 1 step");
   std::map<std::string, std::string> files = Contents(dir, "KIVAR");
   std::vector<std::string> names;
   for (auto& [name, bytes] : files) names.push_back(name);
@@ -223,17 +225,20 @@ TEST(KivarTool, DemoFromTheClockOrTheBaseGiven) {
 TEST(KivarTool, MaskFillsTheDrivesKivarFolder) {
   if (!fs::exists(Atlas() + "/land-10m.json")) GTEST_SKIP() << "world-atlas not installed";
   TempDir dir(false);
+  // The drive's weather directory is the chart's \\kivar\\ as well.
+  fs::create_directory(dir.path() / "KIVAR");
   const RunResult r = Kivar(dir, "mask --atlas '" + Atlas() + "'");  // WT_DRIVE is dir
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("kivar: mask: 16 files in " + (dir.path() / "kivar").string() +
+  EXPECT_EQ(r.out.rfind("kivar: mask: 16 files in " + (dir.path() / "KIVAR").string() +
                             ", 8 sectors of 900 x 901 cells, ",
                         0),
             0u)
       << r.out;
+  EXPECT_FALSE(fs::exists(dir.path() / "kivar")) << "no second folder of another case";
   LandSeaMemory memory;
   auto load = [&](int n, std::vector<uint16_t>& lsx, std::vector<uint16_t>& lsdat) {
-    lsx = ParseMaskWords(dir.Read("kivar/" + MaskIndexName(n)));
-    lsdat = ParseMaskWords(dir.Read("kivar/" + MaskRunsName(n)));
+    lsx = ParseMaskWords(dir.Read("KIVAR/" + MaskIndexName(n)));
+    lsdat = ParseMaskWords(dir.Read("KIVAR/" + MaskRunsName(n)));
     return !lsx.empty();
   };
   EXPECT_NE(LandSeaLookup(memory, 51.3f, 9.5f, load), 0) << "inland Germany";
