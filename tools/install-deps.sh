@@ -4,7 +4,7 @@
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 pkgs="build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-      libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
+      libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux console-data
       xvfb xdotool imagemagick libcairo2-dev"
 # The editor's port database.
 pkgs="$pkgs libsqlite3-dev"

@@ -150,7 +150,10 @@ void DrawTitleLine(const Viewer& viewer) {
 }
 
 void Shutdown(Viewer& viewer) {
-  for (const std::string& name : viewer.imagesWritten) dev::DeleteFile(name);
+  // Only the images this run wrote, and only where the name still stands for
+  // that file: a link or another file put in its place is left alone.
+  for (const Viewer::WrittenImage& image : viewer.imagesWritten)
+    dev::DeleteFileIf(image.name, image.id);
   viewer.imagesWritten.clear();
   dev::SetScreenMode(0);
   dev::ResetPalette();

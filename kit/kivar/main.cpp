@@ -238,10 +238,16 @@ int ParseArgs(int argc, char** argv, Args& a) {
   return 0;
 }
 
-void PrintWritten(const char* what, const std::string& dir, const WriteSummary& s) {
-  std::printf("kivar: %s: %zu files in %s, %zu products, %zu steps", what, s.files, dir.c_str(),
-              s.products, s.steps);
-  if (s.removed) std::printf(", %zu files of an earlier grid removed", s.removed);
+// "1 step", "10 steps".
+std::string Count(size_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+void PrintWritten(const std::string& what, const std::string& dir, const WriteSummary& s) {
+  std::printf("kivar: %s: %s in %s", what.c_str(), Count(s.files, "file").c_str(), dir.c_str());
+  if (s.products) std::printf(", %s", Count(s.products, "product").c_str());
+  if (s.steps) std::printf(", %s", Count(s.steps, "step").c_str());
+  if (s.removed) std::printf(", %s of an earlier grid removed", Count(s.removed, "file").c_str());
   std::printf("\n");
 }
 
@@ -270,14 +276,14 @@ int Import(const Args& a) {
                                 progress.Show("reading " + p, static_cast<double>(f) / n);
                               });
   progress.Done();
-  if (!ok) return Fail(error);
+  // What was left out also explains an import that found nothing to use.
   PrintSkipped(report);
+  if (!ok) return Fail(error);
   WriteSummary written;
   if (!WriteForecast(forecast, dir, written, error)) return Fail(error);
-  WriteSummary s = written;
   std::printf("kivar: imported %d of %d messages onto %s\n", report.used, report.messages,
               DescribeGrid(forecast.grid).c_str());
-  PrintWritten("import", dir, s);
+  PrintWritten("import", dir, written);
   return kOk;
 }
 
@@ -322,7 +328,7 @@ int Demo(const Args& a) {
             forecast);
   WriteSummary s;
   if (!WriteForecast(forecast, dir, s, error)) return Fail(error);
-  PrintWritten(("synthetic demo from " + FormatTime(base)).c_str(), dir, s);
+  PrintWritten("synthetic demo from " + FormatTime(base), dir, s);
   return kOk;
 }
 
