@@ -213,10 +213,7 @@ class HeadlessBackend : public Backend {
         PointerTravel(x, y, x - ms.x, y - ms.y);
         if (e.kind == ScriptEvent::Press) {
           ms.buttons |= e.button;
-          ms.latchedEvents = e.button == 1 ? 2 : e.button == 2 ? 8 : 32;
-          ms.latchedX = x;
-          ms.latchedY = y;
-          ms.latchedButtons = ms.buttons;
+          LatchPress(e.button);
         } else if (e.kind == ScriptEvent::Release) {
           ms.buttons &= ~e.button;
         }

@@ -249,10 +249,7 @@ class SdlBackend : public Backend {
         ms.y = std::clamp(y, ms.yMin, ms.yMax);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
           ms.buttons |= bit;
-          ms.latchedEvents = bit == 1 ? 2 : bit == 2 ? 8 : 32;
-          ms.latchedX = ms.x;
-          ms.latchedY = ms.y;
-          ms.latchedButtons = ms.buttons;
+          LatchPress(bit);
         } else {
           ms.buttons &= ~bit;
         }

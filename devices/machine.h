@@ -92,11 +92,15 @@ struct Machine {
   GfxState gfx;
   ClipRect clip;
   FillMarks fillMarks;
+  std::string screenBanner;  // the classification banner the screen shows, for a print
   std::array<std::unique_ptr<RomFont>, 3> romFonts;  // 8, 14 and 16 lines, loaded when first used
 
   // Input.
   std::deque<std::string> keys;  // DOS-style keys: "c" or "\0" + scan code
   MouseState mouse;
+  // Counts every key and latched press that arrives; a wait returns only
+  // when it moved past what the last wait saw.
+  uint64_t inputArrivals = 0, inputSeenByWait = 0;
 
   // Time. Wall clock at start, then real or virtual milliseconds since.
   int64_t startEpochSeconds = 0;

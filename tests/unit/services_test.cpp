@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "devices/clock.h"
 #include "devices/consolefont.h"
 #include "devices/input.h"
 #include "devices/machine.h"
@@ -210,6 +211,33 @@ TEST_F(ServicesTest, MouseOperationsDoNothingWithoutAMouse) {
   dev::MouseSetPosition(5, 5);
   dev::MouseSetRange(10, 0, 10, 0);
   EXPECT_EQ(dev::M().mouse.x, before);
+}
+
+// A wait returns for input that arrived since the last wait, not for input
+// the caller left unread: a loop that never reads the mouse must not spin.
+TEST_F(ServicesTest, WaitsReturnForNewInputOnly) {
+  dev::ResetMachine("click 100 100\nwait 5000\nkey ESC\n");
+  ASSERT_EQ(dev::MouseInit(), 1);
+  EXPECT_TRUE(dev::WaitForInput(1000)) << "the click";
+  int64_t before = dev::ElapsedMs();
+  EXPECT_FALSE(dev::WaitForInput(1000)) << "the press nobody read is old now";
+  EXPECT_GE(dev::ElapsedMs() - before, 1000) << "and the wait took its time";
+  EXPECT_TRUE(dev::WaitForInput()) << "the Esc after the script's pause";
+  EXPECT_FALSE(dev::WaitForInput(100)) << "the Esc still waits unread, but it is not new";
+  EXPECT_EQ(dev::InKey(), "\x1b");
+  int16_t buttons = 0, x = 0, y = 0, events = 0;
+  dev::MousePoll(buttons, x, y, events);
+  EXPECT_EQ(events, 2) << "the latched press is still there for a reader";
+  dev::PushKey("a");
+  EXPECT_TRUE(dev::WaitForInput(0)) << "a key pushed while nobody waited is new";
+}
+
+TEST_F(ServicesTest, WithoutAMouseDriverAPressIsDropped) {
+  ::setenv("WT_MOUSE", "none", 1);
+  dev::ResetMachine("click 100 100\n");
+  EXPECT_EQ(dev::MouseInit(), 0);
+  EXPECT_FALSE(dev::WaitForInput(1000)) << "the click reaches no driver";
+  EXPECT_EQ(dev::M().mouse.latchedEvents, 0);
 }
 
 TEST_F(ServicesTest, SetClipRectArgumentOrder) {
