@@ -65,7 +65,7 @@ void Redraw(benchmark::State& state, int ships) {
   v.cmd.displayToggle[kToggleDaily] = true;
   for (auto _ : state) RedrawChart(v, ".res", false);
   state.counters["storms"] = static_cast<double>(v.storms.size());
-  for (const std::string& f : v.imagesWritten) std::filesystem::remove(f);
+  for (const Viewer::WrittenImage& f : v.imagesWritten) std::filesystem::remove(f.name);
 }
 
 void BM_RedrawTenShipsTwentyStorms(benchmark::State& state) { Redraw(state, 10); }

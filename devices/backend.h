@@ -42,6 +42,12 @@ std::unique_ptr<Backend> MakeScriptedBackend(const std::string& scriptText);
 // SDL window; nullptr when no display can be opened (message in `why`).
 std::unique_ptr<Backend> MakeSdlBackend(std::string& why);
 
+// The mouse driver's press handler, for the backends: a press of button bit
+// (1 left, 2 right, 4 middle) at the pointer is latched for MousePoll, the
+// most recent one only. Without a driver (MouseInit found none) the press is
+// dropped, as nothing would ever read it.
+void LatchPress(int buttonBit);
+
 // DOS key of a scripted key name ("ENTER", "ALT+Q", "F10"); empty if unknown.
 std::string KeyFromName(const std::string& name);
 

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "devices/backend.h"
 #include "devices/input.h"
 #include "devices/machine.h"
+#include "devices/pointer.h"
 #include "devices/video.h"
 
 namespace dev {
@@ -50,11 +52,22 @@ int ButtonBit(const std::string& name, bool& ok) {
 
 const char* ButtonName(int bit) { return bit == 2 ? "right" : bit == 4 ? "middle" : "left"; }
 
+// The folder WT_SNAPDIR names, "" for the working directory. One that is
+// not there stops the run at once rather than lose every snapshot.
+std::string SnapDirFromEnv() {
+  const char* d = std::getenv("WT_SNAPDIR");
+  if (!d || !*d) return {};
+  std::error_code ec;
+  if (!std::filesystem::is_directory(d, ec))
+    EndProgram(2, "WT_SNAPDIR " + std::string(d) + " is not a folder; the snapshots would be lost");
+  return d;
+}
+
 class HeadlessBackend : public Backend {
  public:
   HeadlessBackend(std::istream& in, const std::string& scriptPath, const std::string& leftPath)
       : leftPath_(leftPath) {
-    if (const char* d = std::getenv("WT_SNAPDIR"); d && *d) snapDir_ = d;
+    snapDir_ = SnapDirFromEnv();
     ParseScript(in, scriptPath);
   }
 
@@ -195,18 +208,12 @@ class HeadlessBackend : public Backend {
       case ScriptEvent::Move:
       case ScriptEvent::Press:
       case ScriptEvent::Release: {
+        // The scripted pointer travels from where it is to the event's place.
         int x = std::clamp(e.x, ms.xMin, ms.xMax), y = std::clamp(e.y, ms.yMin, ms.yMax);
-        // The driver's default ratio: 8 mickeys per 8 pixels across, 16 per 8 down.
-        ms.mickeysX += x - ms.x;
-        ms.mickeysY += (y - ms.y) * 2;
-        ms.x = x;
-        ms.y = y;
+        PointerTravel(x, y, x - ms.x, y - ms.y);
         if (e.kind == ScriptEvent::Press) {
           ms.buttons |= e.button;
-          ms.latchedEvents = e.button == 1 ? 2 : e.button == 2 ? 8 : 32;
-          ms.latchedX = x;
-          ms.latchedY = y;
-          ms.latchedButtons = ms.buttons;
+          LatchPress(e.button);
         } else if (e.kind == ScriptEvent::Release) {
           ms.buttons &= ~e.button;
         }

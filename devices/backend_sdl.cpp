@@ -1,17 +1,21 @@
 // The SDL window: the screen scaled by an integer factor (WT_SCALE, default
 // 2) and shown at 4:3, keyboard and mouse from SDL events, waits that sleep.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "devices/backend.h"
 #include "devices/input.h"
 #include "devices/machine.h"
+#include "devices/pointer.h"
 #include "devices/video.h"
 
 namespace dev {
@@ -86,7 +90,7 @@ class SdlBackend : public Backend {
   }
 
   void Sound(int frequencyHz, int durationMs) override {
-    if (!audio_) OpenAudio();
+    if (!audioTried_) OpenAudio();
     if (audio_ && frequencyHz > 0 && durationMs > 0) {
       const int rate = 22050;
       std::vector<int16_t> samples(static_cast<size_t>(rate) * durationMs / 1000);
@@ -100,14 +104,31 @@ class SdlBackend : public Backend {
   }
 
  private:
+  // Tried once, at the first sound. The sound libraries SDL tries in turn
+  // write their own complaints to stderr when a machine has no sound
+  // device; those are held back and the outcome is said in one line.
   void OpenAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    audioTried_ = true;
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{};
+      want.freq = 22050;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+    const std::string why = audio_ ? "" : SDL_GetError();
+    std::fflush(stderr);
+    if (saved >= 0 && null >= 0) ::dup2(saved, STDERR_FILENO);
+    if (saved >= 0) ::close(saved);
+    if (null >= 0) ::close(null);
+    if (!audio_)
+      std::fprintf(stderr, "%s: no sound device (%s); the beeps stay silent\n",
+                   ProgramName().c_str(), why.empty() ? "none found" : why.c_str());
   }
 
   // Screen rectangle of the emulated picture inside the window: 4:3, centred.
@@ -211,12 +232,7 @@ class SdlBackend : public Backend {
       case SDL_MOUSEMOTION: {
         int x, y;
         ToScreen(e.motion.x, e.motion.y, x, y);
-        x = std::clamp(x, ms.xMin, ms.xMax);
-        y = std::clamp(y, ms.yMin, ms.yMax);
-        ms.mickeysX += x - ms.x;
-        ms.mickeysY += (y - ms.y) * 2;
-        ms.x = x;
-        ms.y = y;
+        pointer_.MovedTo(x, y);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -233,16 +249,16 @@ class SdlBackend : public Backend {
         ms.y = std::clamp(y, ms.yMin, ms.yMax);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
           ms.buttons |= bit;
-          ms.latchedEvents = bit == 1 ? 2 : bit == 2 ? 8 : 32;
-          ms.latchedX = ms.x;
-          ms.latchedY = ms.y;
-          ms.latchedButtons = ms.buttons;
+          LatchPress(bit);
         } else {
           ms.buttons &= ~bit;
         }
         break;
       }
       case SDL_WINDOWEVENT:
+        // The jump of a pointer coming into the window is not motion.
+        if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE)
+          pointer_.Entered();
         Present(true);
         break;
       default:
@@ -254,10 +270,12 @@ class SdlBackend : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
+  bool audioTried_ = false;
   int texW_ = 0, texH_ = 0;
   int scale_ = 2;
   int64_t lastPresent_ = -1000;
   std::vector<uint32_t> shown_;  // the picture last sent to the window
+  PointerTracker pointer_;
   bool cursorShown_ = true;
   std::chrono::steady_clock::time_point start_;
 };

@@ -59,58 +59,114 @@ bool Gunzip(const std::string& path, std::vector<uint8_t>& out) {
   return n == 0 && !out.empty();
 }
 
-// A PSF1 file: glyphs and a map from Unicode to glyph number.
-bool LoadPsf1(const std::vector<uint8_t>& d, int& height, std::vector<const uint8_t*>& glyphs,
-              std::map<char32_t, int>& uni) {
-  if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) return false;
+// Code page 865, which the PC's 8- and 14-line code-page fonts carry: code
+// page 437 but for three letters.
+char32_t Cp865(int code) {
+  switch (code) {
+    case 0x9B: return 0x00F8;
+    case 0x9D: return 0x00D8;
+    case 0xAF: return 0x00A4;
+    default: return kCp437[code];
+  }
+}
+
+// One console font file: its glyphs and a map from Unicode to glyph number.
+struct FontFile {
+  std::vector<uint8_t> data;
+  std::vector<const uint8_t*> glyphs;
+  std::map<char32_t, int> uni;
+  std::map<int, int> cp437PerGlyph;  // how many code-page-437 characters each glyph stands for
+};
+
+// A PSF1 file. A font without a Unicode table holds code page 865 in order.
+bool LoadPsf1(FontFile& f, int height) {
+  const std::vector<uint8_t>& d = f.data;
+  if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04 || d[3] != height) return false;
   int mode = d[2];
-  height = d[3];
   int count = (mode & 1) ? 512 : 256;
   size_t need = 4 + static_cast<size_t>(count) * height;
-  if (height < 8 || height > 16 || d.size() < need) return false;
-  for (int i = 0; i < count; ++i) glyphs.push_back(&d[4 + static_cast<size_t>(i) * height]);
+  if (d.size() < need) return false;
+  for (int i = 0; i < count; ++i) f.glyphs.push_back(&d[4 + static_cast<size_t>(i) * height]);
   if (!(mode & 2)) {
-    for (int i = 0; i < 256; ++i) uni.emplace(kCp437[i], i);
-    return true;
-  }
-  size_t p = need;
-  for (int g = 0; g < count && p + 1 < d.size(); ++g) {
-    bool inSequence = false;
-    while (p + 1 < d.size()) {
-      char32_t u = d[p] | (d[p + 1] << 8);
-      p += 2;
-      if (u == 0xFFFF) break;
-      if (u == 0xFFFE) inSequence = true;
-      if (!inSequence) uni.emplace(u, g);
+    for (int i = 0; i < 256; ++i) f.uni.emplace(Cp865(i), i);
+  } else {
+    size_t p = need;
+    for (int g = 0; g < count && p + 1 < d.size(); ++g) {
+      bool inSequence = false;
+      while (p + 1 < d.size()) {
+        char32_t u = d[p] | (d[p + 1] << 8);
+        p += 2;
+        if (u == 0xFFFF) break;
+        if (u == 0xFFFE) inSequence = true;
+        if (!inSequence) f.uni.emplace(u, g);
+      }
     }
+  }
+  for (int code = 1; code < 256; ++code) {
+    auto it = f.uni.find(kCp437[code]);
+    if (it != f.uni.end()) ++f.cp437PerGlyph[it->second];
   }
   return true;
 }
 
+// The glyph a font has of its own for u: a glyph that also stands for another
+// code-page-437 character (a single line drawn for a double one) is a
+// stand-in, not the character.
+int OwnGlyph(const FontFile& f, char32_t u) {
+  auto it = f.uni.find(u);
+  if (it == f.uni.end()) return -1;
+  auto shared = f.cp437PerGlyph.find(it->second);
+  return shared != f.cp437PerGlyph.end() && shared->second > 1 ? -1 : it->second;
+}
+
+int AnyGlyph(const FontFile& f, char32_t u) {
+  auto it = f.uni.find(u);
+  if (it == f.uni.end()) {
+    auto twin = kTwins.find(u);
+    if (twin != kTwins.end()) it = f.uni.find(twin->second);
+  }
+  return it == f.uni.end() ? -1 : it->second;
+}
+
+// The fonts of each cell height, best first. console-data carries the PC's
+// own code-page fonts; console-setup-linux's Uni2 fills what they lack.
+std::vector<std::string> FontChain(int height) {
+  if (height == 16) return {"default8x16.psf.gz", "Uni2-VGA16.psf.gz"};
+  if (height == 14) return {"cp865-8x14.psf.gz", "Uni2-VGA14.psf.gz"};
+  return {"cp865-8x8.psf.gz", "Uni2-VGA8.psf.gz"};
+}
+
 std::unique_ptr<RomFont> Load(int height) {
-  std::string name = height == 16 ? "Uni2-VGA16.psf.gz"
-                     : height == 14 ? "Uni2-VGA14.psf.gz"
-                                    : "Uni2-VGA8.psf.gz";
-  std::string path = FontDir() + "/" + name;
-  std::vector<uint8_t> data;
-  int h = 0;
-  std::vector<const uint8_t*> glyphs;
-  std::map<char32_t, int> uni;
-  if (!Gunzip(path, data)) EndProgram(1, "cannot open " + path + ": no such font file");
-  if (!LoadPsf1(data, h, glyphs, uni) || h != height)
-    EndProgram(1, "cannot read " + path + ": not a console font of " + std::to_string(height) +
-                      " lines");
+  std::vector<FontFile> files;
+  std::string tried;
+  for (const std::string& name : FontChain(height)) {
+    std::string path = FontDir() + "/" + name;
+    FontFile f;
+    if (!Gunzip(path, f.data)) {
+      tried += (tried.empty() ? "" : ", ") + path;
+      continue;
+    }
+    if (!LoadPsf1(f, height))
+      EndProgram(1, "cannot read " + path + ": not a console font of " + std::to_string(height) +
+                        " lines");
+    files.push_back(std::move(f));
+  }
+  if (files.empty()) EndProgram(1, "cannot open " + tried + ": no such font file");
   auto font = std::make_unique<RomFont>();
   font->height = height;
-  for (int code = 0; code < 256; ++code) {
+  for (int code = 1; code < 256; ++code) {
     char32_t u = kCp437[code];
-    auto it = uni.find(u);
-    if (it == uni.end()) {
-      auto twin = kTwins.find(u);
-      if (twin != kTwins.end()) it = uni.find(twin->second);
-    }
-    if (code == 0 || it == uni.end()) continue;  // blank cell
-    for (int line = 0; line < height; ++line) font->glyphs[code][line] = glyphs[it->second][line];
+    const FontFile* from = nullptr;
+    int glyph = -1;
+    for (const FontFile& f : files)
+      if ((glyph = OwnGlyph(f, u)) >= 0) {
+        from = &f;
+        break;
+      }
+    for (size_t i = 0; !from && i < files.size(); ++i)
+      if ((glyph = AnyGlyph(files[i], u)) >= 0) from = &files[i];
+    if (!from) continue;  // blank cell
+    for (int line = 0; line < height; ++line) font->glyphs[code][line] = from->glyphs[glyph][line];
   }
   return font;
 }

@@ -1,5 +1,6 @@
 // The VGA console fonts of the text screen and of the graphics-mode ROM
-// text, loaded from Debian's console fonts (PSF with a Unicode table).
+// text, from Debian's console fonts: the PC's own code-page fonts first, the
+// Unicode fonts for what they lack.
 #pragma once
 
 #include <cstdint>

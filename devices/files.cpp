@@ -515,6 +515,22 @@ int64_t FileModifiedTime(const std::string& dosName) {
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+bool IdentifyFile(const std::string& dosName, FileId& id) {
+  int16_t error = 0;
+  const std::string path = Resolve(dosName, error);
+  struct stat st{};
+  if (error || ::lstat(path.c_str(), &st) != 0) return false;
+  id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+              S_ISREG(st.st_mode)};
+  return true;
+}
+
+bool DeleteFileIf(const std::string& dosName, const FileId& id) {
+  FileId now;
+  if (!id.regular || !IdentifyFile(dosName, now) || !(now == id)) return false;
+  return DeleteFile(dosName);
+}
+
 bool DeleteFile(const std::string& dosName) {
   int16_t error = 0;
   std::string path = Resolve(dosName, error);
@@ -522,14 +538,16 @@ bool DeleteFile(const std::string& dosName) {
   return ::unlink(path.c_str()) == 0;
 }
 
-int16_t ReplaceFile(const std::string& dosName, const std::string& contents) {
+int16_t ReplaceFile(const std::string& dosName, const std::string& contents, FileSync sync) {
   int16_t error = 0;
   std::string path = Resolve(dosName, error);
   if (error) return error;
+  // What stands at the name itself: a link there is replaced, never followed.
   struct stat old{};
-  bool exists = StatOf(path, old);
-  if (exists && !S_ISREG(old.st_mode)) return kDosAccessDenied;
-  if (exists && ::access(path.c_str(), W_OK) != 0) return FromErrno(errno);
+  const bool exists = ::lstat(path.c_str(), &old) == 0;
+  const bool link = exists && S_ISLNK(old.st_mode);
+  if (exists && !link && !S_ISREG(old.st_mode)) return kDosAccessDenied;
+  if (exists && !link && ::access(path.c_str(), W_OK) != 0) return FromErrno(errno);
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -543,7 +561,7 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents) {
     if (fd < 0 && errno != EEXIST && errno != EINTR) break;
   }
   if (fd < 0) return FromErrno(errno);
-  if (exists) ::fchmod(fd, old.st_mode & 07777);
+  if (exists && !link) ::fchmod(fd, old.st_mode & 07777);
   const char* p = contents.data();
   size_t left = contents.size();
   while (left > 0 && error == 0) {
@@ -552,7 +570,8 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents) {
     p += written;
     left -= static_cast<size_t>(written);
   }
-  if (error == 0 && ::fsync(fd) != 0) error = FromErrno(errno, Op::Write);
+  if (error == 0 && sync == FileSync::kSynced && ::fsync(fd) != 0)
+    error = FromErrno(errno, Op::Write);
   if (::close(fd) != 0 && error == 0) error = FromErrno(errno, Op::Write);
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = FromErrno(errno);
   if (error != 0) ::unlink(temp.c_str());

@@ -81,8 +81,24 @@ bool DeleteFile(const std::string& dosName);
 // files whose format holds no more; true when it could be read.
 bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& contents);
 // Writes beside the target and renames over it, so the old file stays whole
-// if anything fails. Returns 0 or an error code as above.
-int16_t ReplaceFile(const std::string& dosName, const std::string& contents);
+// if anything fails, and a symbolic link at the name is replaced, never
+// written through. kUnsynced skips the trip to the disk, for scratch files
+// such as screen images. Returns 0 or an error code as above.
+enum class FileSync { kSynced, kUnsynced };
+int16_t ReplaceFile(const std::string& dosName, const std::string& contents,
+                    FileSync sync = FileSync::kSynced);
+
+// Which file a name stands for now: what is at the name itself (a link, not
+// its target). False when nothing is there.
+struct FileId {
+  uint64_t device = 0, inode = 0;
+  bool regular = false;
+  bool operator==(const FileId&) const = default;
+};
+bool IdentifyFile(const std::string& dosName, FileId& id);
+// Deletes the file only when the name still stands for that regular file:
+// one put in its place since (a link, another file) is left alone.
+bool DeleteFileIf(const std::string& dosName, const FileId& id);
 
 // At most limit bytes of the file; truncated is set when it holds more.
 // 0, or the DOS error code of opening or reading it.

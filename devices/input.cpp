@@ -23,7 +23,9 @@ bool KeyWaiting() {
 
 void PushKey(const std::string& key) {
   // The BIOS keyboard buffer holds 15 keys; more are lost (with a beep on the PC).
-  if (!key.empty() && M().keys.size() < 15) M().keys.push_back(key);
+  if (key.empty()) return;
+  ++M().inputArrivals;
+  if (M().keys.size() < 15) M().keys.push_back(key);
 }
 
 void FlushKeys() { M().keys.clear(); }
@@ -37,7 +39,12 @@ bool WaitForInput(int timeoutMs) {
   int64_t start = ElapsedMs();
   for (;;) {
     if (m.backend) m.backend->Pump();
-    if (!m.keys.empty() || m.mouse.latchedEvents != 0) return true;
+    // Only what arrived since the last wait: a key or press that the caller
+    // does not read must not make its loop spin.
+    if (m.inputArrivals != m.inputSeenByWait) {
+      m.inputSeenByWait = m.inputArrivals;
+      return true;
+    }
     if (timeoutMs >= 0 && ElapsedMs() - start >= timeoutMs) return false;
     Idle(10);
   }

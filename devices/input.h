@@ -53,8 +53,10 @@ void FlushKeys();
 // window, virtual time headless) and new input may arrive.
 void Idle(int ms = 10);
 
-// Blocks until a key or a latched mouse press is waiting, or timeoutMs
-// passes (negative: no limit). True when something is waiting.
+// Blocks until a key or a mouse press arrives that no earlier wait has
+// returned for, or timeoutMs passes (negative: no limit). True when one
+// came. Input the caller leaves unread does not end the next wait: a wait
+// returns for new input, not for old.
 bool WaitForInput(int timeoutMs = -1);
 
 // The key text of an extended key: a zero character, then the scan code.

@@ -17,13 +17,38 @@ namespace {
 // The one process-wide object of the system.
 std::unique_ptr<Machine> g_machine;
 
-Adapter AdapterFromEnv() {
+// The adapter WT_ADAPTER names (VGA when it is unset or empty); false for
+// a name it does not know.
+bool AdapterFromEnv(Adapter& adapter) {
+  adapter = Adapter::Vga;
   const char* a = std::getenv("WT_ADAPTER");
-  if (!a) return Adapter::Vga;
+  if (!a || !*a) return true;
   std::string_view v(a);
-  if (v == "ega" || v == "EGA") return Adapter::Ega;
-  if (v == "none" || v == "NONE") return Adapter::None;
-  return Adapter::Vga;
+  if (v == "vga" || v == "VGA") return true;
+  if (v == "ega" || v == "EGA") {
+    adapter = Adapter::Ega;
+    return true;
+  }
+  if (v == "none" || v == "NONE") {
+    adapter = Adapter::None;
+    return true;
+  }
+  return false;
+}
+
+// A setting the program cannot run with: one line, status 2, before
+// anything is shown.
+[[noreturn]] void RefuseSetting(const std::string& line) { EndProgram(2, line); }
+
+// Headless, the script is the only input: without one the program could
+// only wait for a minute and give up.
+void RequireScript(const std::string& program, bool displayChosen) {
+  const char* script = std::getenv("WT_SCRIPT");
+  if (script && *script) return;
+  const std::string how = "to run it headless: WT_DISPLAY=headless WT_SCRIPT=FILE " + program +
+                          ", FILE holding lines such as \"key ENTER\" and \"snap NAME\"";
+  if (displayChosen) RefuseSetting("WT_DISPLAY=headless needs a WT_SCRIPT; " + how);
+  RefuseSetting("there is no display (DISPLAY is not set) and no WT_SCRIPT; " + how);
 }
 
 int64_t ClockStart() {
@@ -38,7 +63,7 @@ void FreshMachine(const std::string& program) {
   StopMachine();
   g_machine = std::make_unique<Machine>();
   g_machine->program = program;
-  g_machine->adapter = AdapterFromEnv();
+  AdapterFromEnv(g_machine->adapter);
   g_machine->startEpochSeconds = ClockStart();
   SetScreenMode(0);
 }
@@ -86,8 +111,12 @@ const std::string& ProgramName() { return g_machine ? g_machine->program : kNoPr
 
 void StartMachine(const std::string& program) {
   FreshMachine(program);
+  if (Adapter a; !AdapterFromEnv(a))
+    RefuseSetting("WT_ADAPTER must be vga, ega or none, not \"" +
+                  std::string(std::getenv("WT_ADAPTER")) + "\"");
   const char* display = std::getenv("WT_DISPLAY");
   std::string want = display ? display : "";
+  const bool displayChosen = !want.empty();
   if (want.empty()) {
     bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     want = hasDisplay ? "sdl" : "headless";
@@ -103,6 +132,7 @@ void StartMachine(const std::string& program) {
       std::exit(1);
     }
   } else if (want == "headless") {
+    RequireScript(program, displayChosen);
     const char* script = std::getenv("WT_SCRIPT");
     // Set for a child program: where it hands back the rest of the script,
     // also when it ends by returning from main.
@@ -112,9 +142,7 @@ void StartMachine(const std::string& program) {
       if (g_machine) g_machine->backend.reset();
     });
   } else {
-    std::fprintf(stderr, "%s: WT_DISPLAY must be sdl or headless, not \"%s\"\n", program.c_str(),
-                 want.c_str());
-    std::exit(1);
+    RefuseSetting("WT_DISPLAY must be sdl or headless, not \"" + want + "\"");
   }
 }
 

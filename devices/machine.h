@@ -45,6 +45,7 @@ struct MouseState {
   int buttons = 0;        // bit 0 left, bit 1 right, bit 2 middle
   int latchedEvents = 0, latchedX = 0, latchedY = 0, latchedButtons = 0;
   int mickeysX = 0, mickeysY = 0;  // motion since the last MouseMotion
+  int travelX = 0, travelY = 0;    // pixels of travel short of a whole mickey
   int xMin = 0, xMax = 639, yMin = 0, yMax = 479;
 };
 
@@ -92,11 +93,15 @@ struct Machine {
   GfxState gfx;
   ClipRect clip;
   FillMarks fillMarks;
+  std::string screenBanner;  // the classification banner the screen shows, for a print
   std::array<std::unique_ptr<RomFont>, 3> romFonts;  // 8, 14 and 16 lines, loaded when first used
 
   // Input.
   std::deque<std::string> keys;  // DOS-style keys: "c" or "\0" + scan code
   MouseState mouse;
+  // Counts every key and latched press that arrives; a wait returns only
+  // when it moved past what the last wait saw.
+  uint64_t inputArrivals = 0, inputSeenByWait = 0;
 
   // Time. Wall clock at start, then real or virtual milliseconds since.
   int64_t startEpochSeconds = 0;

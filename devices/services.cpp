@@ -71,8 +71,18 @@ int16_t MouseInit() {
   ms.latchedEvents = ms.latchedX = ms.latchedY = ms.latchedButtons = 0;
   ms.present = M().backend && M().backend->HasPointer();
   ms.shown = false;
-  ms.mickeysX = ms.mickeysY = 0;
+  ms.mickeysX = ms.mickeysY = ms.travelX = ms.travelY = 0;
   return ms.present ? 1 : 0;
+}
+
+void LatchPress(int buttonBit) {
+  MouseState& ms = M().mouse;
+  if (!ms.present) return;
+  ms.latchedEvents = buttonBit == 1 ? 2 : buttonBit == 2 ? 8 : 32;
+  ms.latchedX = ms.x;
+  ms.latchedY = ms.y;
+  ms.latchedButtons = ms.buttons;
+  ++M().inputArrivals;
 }
 
 void MousePoll(int16_t& buttons, int16_t& x, int16_t& y, int16_t& events) {

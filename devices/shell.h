@@ -3,7 +3,10 @@
 // "mem /c > prn". Programs run directly (no shell), found beside the
 // running executable first, then on PATH (a folder named by WT_PROGRAMS
 // comes before both). Before a child starts, the screen
-// is written to a file whose path the child gets in WT_SCREEN.
+// is written to a file whose path the child gets in WT_SCREEN; with it go
+// WT_SCREEN_PROGRAM, the running program's name, and WT_SCREEN_BANNER,
+// the classification banner the screen shows (empty when none), which a
+// print of the screen puts in its caption.
 #pragma once
 
 #include <string>
@@ -12,4 +15,7 @@ namespace dev {
 // Exit status of the child, 0 for the built-in forms, 127 when the program
 // cannot be found or started.
 int RunCommand(const std::string& command);
+
+// The classification banner on the screen from now on ("" for none).
+void SetScreenBanner(const std::string& banner);
 }  // namespace dev

@@ -82,21 +82,15 @@ std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::s
                                          bool isVga) {
   const int layout = isVga ? kVgaPlaneLayout : kEgaPlaneLayout;
   std::vector<uint8_t> buffer(PlaneBytes(layout));
-  const int32_t half = static_cast<int32_t>(buffer.size() / 2);
   std::vector<std::string> written;
   for (const PlaneFile& f : kPlaneFiles) {
     const std::string name = prefix + f.name + suffix;
-    int16_t handle = 0, error = 0;
-    dev::FileCreate(name, 0, handle, error);
-    if (error != 0) continue;
-    written.push_back(name);
     PlaneToBuffer(buffer, f.plane, layout);
-    int32_t done = 0;
-    dev::FileSeekRecord(handle, 2, 1);
-    dev::FileWrite(handle, buffer.data(), half, done, error);
-    dev::FileSeekRecord(handle, 2, static_cast<uint16_t>(half / 2 + 1));
-    dev::FileWrite(handle, buffer.data() + half, half, done, error);
-    dev::FileClose(handle);
+    // A new file renamed into place: a link of that name is replaced, and a
+    // failed write leaves no half image behind.
+    const std::string bytes(buffer.begin(), buffer.end());
+    if (dev::ReplaceFile(name, bytes, dev::FileSync::kUnsynced) == dev::kDosOk)
+      written.push_back(name);
   }
   return written;
 }

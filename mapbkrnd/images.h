@@ -36,8 +36,10 @@ std::size_t PlaneBytes(int layout);
 void PlaneToBuffer(std::span<uint8_t> buffer, int plane, int layout);
 void BufferToPlane(std::span<const uint8_t> buffer, int plane, int layout);
 
-// Writes the screen as its four plane files (VGA or EGA size) and returns
-// the names of the files it created, so the caller can delete just those.
+// Writes the screen as its four plane files (VGA or EGA size), each new
+// beside its name and renamed into place (a link of that name is replaced,
+// not followed), and returns the names of the files it wrote, so the caller
+// can delete just those. A file that cannot be written is left out.
 std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
                                          bool isVga);
 // Reads the four plane files back onto the screen. A file that is missing

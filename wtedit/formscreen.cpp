@@ -1,12 +1,74 @@
 #include "wtedit/formscreen.h"
 
+#include <algorithm>
+
 #include "devices/files.h"
 #include "devices/input.h"
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/sound.h"
 #include "devices/video.h"
+#include "wtedit/grafutil.h"
 #include "wtedit/records/config.h"
+
+std::string BlankField(int width) {
+  return std::string(static_cast<size_t>(std::max(width, 0)), ' ');
+}
+
+std::string FitField(const std::string& text, int width) {
+  std::string out = text.substr(0, static_cast<size_t>(std::max(width, 0)));
+  out.resize(static_cast<size_t>(std::max(width, 0)), ' ');
+  return out;
+}
+
+bool IsBlankField(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+void DeleteFieldChar(std::string& field, int offset) {
+  if (offset < 0 || offset >= static_cast<int>(field.size())) return;
+  field.erase(static_cast<size_t>(offset), 1);
+  field += ' ';
+}
+
+void InsertFieldBlank(std::string& field, int offset) {
+  if (offset < 0 || offset >= static_cast<int>(field.size())) return;
+  field.insert(static_cast<size_t>(offset), 1, ' ');
+  field.pop_back();
+}
+
+bool FieldEditingKey(int code, std::string& text, int& column, int start, bool& changed) {
+  const int end = start + static_cast<int>(text.size()) - 1;
+  changed = false;
+  switch (code) {
+    case kKeyHome: column = start; return true;
+    case kKeyEnd: column = std::min(end + 1, 80); return true;
+    case kKeyBackspace:
+      if (column > start) {
+        --column;
+        DeleteFieldChar(text, column - start);
+        changed = true;
+      }
+      return true;
+    case kKeyDel:
+    case kKeyIns:
+      if (column <= end) {
+        if (code == kKeyDel)
+          DeleteFieldChar(text, column - start);
+        else
+          InsertFieldBlank(text, column - start);
+        changed = true;
+      }
+      return true;
+    default: return false;
+  }
+}
+
+void ShowEditKeyHelp() {
+  const SavedScreen saved = SaveScreen();
+  ShowHelpWindow(EditKeyHelpLines(), "Help for edit keys", 1, 7);
+  RestoreScreen(saved);
+}
 
 void ApplyFormPalette() {
   dev::SetPaletteEntry(5, 56);

@@ -10,6 +10,23 @@
 #include "ui/keys.h"
 #include "wtview/wt_plots/wxfiles/maptext.h"
 
+// The fixed-width fields: blank, fitted (cut or blank-filled), all blank;
+// Del and Ins at an offset (the rest moves left with a blank added, or
+// right with the last character lost).
+std::string BlankField(int width);
+std::string FitField(const std::string& text, int width);
+bool IsBlankField(const std::string& text);
+void DeleteFieldChar(std::string& field, int offset);
+void InsertFieldBlank(std::string& field, int offset);
+
+// Home, End, Backspace, Del and Ins in the field under the cursor (text,
+// the cursor's screen column, the field's first column): false when the key
+// is none of them; changed when the text changed.
+bool FieldEditingKey(int code, std::string& text, int& column, int start, bool& changed);
+
+// The edit-key help over the form; the screen is put back after it.
+void ShowEditKeyHelp();
+
 // Index 5 to colour 56, 8 and 10 to 7, 11 to 63.
 void ApplyFormPalette();
 

@@ -8,10 +8,12 @@
 #include "devices/sound.h"
 #include "mapbkrnd/names.h"
 #include "wtedit/console.h"
+#include "wtedit/daily.h"
 #include "wtedit/grafutil.h"
-#include "wtedit/shipform.h"
 #include "wtedit/records/shiptrack.h"
 #include "wtedit/records/stormtrack.h"
+#include "wtedit/shipform.h"
+#include "wtedit/stormform.h"
 
 namespace {
 
@@ -88,12 +90,17 @@ void ModifyShipTrack(Editor& editor) {
   EditShipTrack(editor, "MODIFY A WAVETREK", fileName, track.classification, &track);
 }
 
-void DailyOptions(Editor&) {
+void DailyOptions(Editor& editor) {
   std::vector<std::string> items(kDailyOptionTexts.begin(), kDailyOptionTexts.end());
   ClearScreen();
   const int k = ChooseOne("ADD DAILY POSITION OPTIONS", items);
   if (k != 1 && k != 2) return;
-  // The daily position dialogue follows here.
+  EditDailyPositions(editor, k == 1 ? DailyMode::Create : DailyMode::AddOne);
+}
+
+void ModifyStormTrack(Editor& editor) {
+  const std::string name = ChooseStorm(editor, "MODIFY");
+  if (!name.empty()) EditStormTrack(editor, "MODIFY STORM TRACK", name);
 }
 
 }  // namespace
@@ -190,11 +197,11 @@ void RunOperation(Editor& editor, const OperationCode& code) {
     case 22: DeleteShipFiles(editor); break;
     case 23: ModifyShipTrack(editor); break;
     case 31: DailyOptions(editor); break;
-    case 32: break;  // the daily position deletes follow here
+    case 32: EditDailyPositions(editor, DailyMode::Delete); break;
     case 33: NotImplementedScreen(); break;
-    case 41: break;  // the storm form follows here
+    case 41: EditStormTrack(editor, "ADD STORM TRACK", ""); break;
     case 42: DeleteStormFile(editor); break;
-    case 43: ChooseStorm(editor, "MODIFY"); break;
+    case 43: ModifyStormTrack(editor); break;
     default: break;
   }
 }

@@ -38,21 +38,11 @@ constexpr Button kButtons[] = {{"&HELP", 76, 'H'},
                                {"SAVE &AS", 136, 'A'},
                                {"&QUIT", 156, 'Q'}};
 
-std::string Blank(int width) { return std::string(static_cast<size_t>(width), ' '); }
-
-std::string Fit(const std::string& s, int width) {
-  std::string out = s.substr(0, static_cast<size_t>(width));
-  out.resize(static_cast<size_t>(width), ' ');
-  return out;
-}
-
 std::string Trimmed(const std::string& s) {
   size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
-
-bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 bool IsModloc(const std::string& place) { return place.find("MODLOC") != std::string::npos; }
 
@@ -66,7 +56,7 @@ std::string NavigationOf(const ShipFormState& form, int leg) {
 // The SOA as the form shows it: one decimal, no leading blank, 4 characters.
 std::string SoaText(float soa, double roundUp) {
   const double shown = std::floor(soa * 10 + roundUp) / 10;
-  return Fit(num::Digits(shown), 4);
+  return FitField(num::Digits(shown), 4);
 }
 
 class ShipForm {
@@ -117,8 +107,6 @@ class ShipForm {
   void Type(char c);
   std::string& Text() { return f_.fields[static_cast<size_t>(f_.field)]; }
   int Offset() const { return f_.column - Start(); }
-  void DeleteChar();
-  void InsertBlank();
   void InsertLeg();
   void DeleteLeg();
   void MoveLeg(int from, int to);
@@ -155,7 +143,7 @@ void ShipForm::Layout() {
   DrawTextWindow(2, 2, 24, 79, 4, 15, 1, grow, clear, f_.title);
   dev::GraphicsTextAt("Ship Name:", 2, 2, 0, 7);
   dev::GraphicsTextAt("Classification:", 2, 45, 0, 7);
-  dev::GraphicsTextAt(Blank(78), 3, 2, 0, 7);
+  dev::GraphicsTextAt(BlankField(78), 3, 2, 0, 7);
   dev::GraphicsTextAt(
       "    DDMMH DDDMMH            RH or GC  KTS    MMDDHHmm                         ", 4, 2, 0, 7);
   dev::GraphicsTextAt(
@@ -306,22 +294,6 @@ void ShipForm::Type(char c) {
     Right();
 }
 
-void ShipForm::DeleteChar() {
-  std::string& t = Text();
-  t.erase(static_cast<size_t>(Offset()), 1);
-  t += ' ';
-  ShowField(f_.field);
-  f_.saved = false;
-}
-
-void ShipForm::InsertBlank() {
-  std::string& t = Text();
-  t.insert(static_cast<size_t>(Offset()), 1, ' ');
-  t.pop_back();
-  ShowField(f_.field);
-  f_.saved = false;
-}
-
 void ShipForm::MoveLeg(int from, int to) {
   for (int kind = kPlaceField; kind <= kDtgField; ++kind)
     f_.fields[static_cast<size_t>(ShipLegField(to, kind))] =
@@ -337,7 +309,7 @@ void ShipForm::MarkDeparture() {
   f_.legs[1].navigationType.clear();
   for (int kind : {kNavField, kSoaField}) {
     std::string& t = f_.fields[static_cast<size_t>(ShipLegField(2, kind))];
-    if (t.find('*') != std::string::npos) t = Blank(ShipFieldWidth(kind));
+    if (t.find('*') != std::string::npos) t = BlankField(ShipFieldWidth(kind));
   }
 }
 
@@ -346,7 +318,7 @@ void ShipForm::InsertLeg() {
   if (leg == 0 || f_.legsInUse >= kShipFormLegs) return dev::Beep();
   for (int l = kShipFormLegs; l > leg; --l) MoveLeg(l - 1, l);
   for (int kind = kPlaceField; kind <= kDtgField; ++kind)
-    f_.fields[static_cast<size_t>(ShipLegField(leg, kind))] = Blank(ShipFieldWidth(kind));
+    f_.fields[static_cast<size_t>(ShipLegField(leg, kind))] = BlankField(ShipFieldWidth(kind));
   f_.legs[static_cast<size_t>(leg)] = TrackPoint{};
   ++f_.legsInUse;
   MarkDeparture();
@@ -360,7 +332,8 @@ void ShipForm::DeleteLeg() {
   if (leg == 0 || leg > f_.legsInUse) return dev::Beep();
   for (int l = leg; l < kShipFormLegs; ++l) MoveLeg(l + 1, l);
   for (int kind = kPlaceField; kind <= kDtgField; ++kind)
-    f_.fields[static_cast<size_t>(ShipLegField(f_.legsInUse, kind))] = Blank(ShipFieldWidth(kind));
+    f_.fields[static_cast<size_t>(ShipLegField(f_.legsInUse, kind))] =
+        BlankField(ShipFieldWidth(kind));
   f_.legs[static_cast<size_t>(f_.legsInUse)] = TrackPoint{};
   --f_.legsInUse;
   MarkDeparture();
@@ -401,7 +374,7 @@ bool ShipForm::EnterPlace() {
     lon = f_.lastLon;
     found = true;
     p.navigationType.clear();
-    f_.fields[static_cast<size_t>(ShipLegField(leg, kNavField))] = Blank(2);
+    f_.fields[static_cast<size_t>(ShipLegField(leg, kNavField))] = BlankField(2);
     ShowField(ShipLegField(leg, kNavField));
   } else {
     f_.modloc = false;
@@ -412,13 +385,13 @@ bool ShipForm::EnterPlace() {
     } else if (!text.empty()) {
       std::string name = text;
       found = LookUpPort(ed_.ports, name, lat, lon);
-      if (found) field = p.place = Fit(name, 24);
+      if (found) field = p.place = FitField(name, 24);
     }
   }
   if (!found) {
     Error("***  Cannot find " + Trimmed(field), 2);
     p.place.clear();
-    field = Blank(24);
+    field = BlankField(24);
     ShowField(f_.field);
     f_.column = Start();
     return false;
@@ -431,7 +404,7 @@ bool ShipForm::EnterPlace() {
   if (leg == 1) {
     Message("Time of departure", 5);
     std::string& dtg = f_.fields[static_cast<size_t>(ShipLegField(1, kDtgField))];
-    if (IsBlank(dtg)) {
+    if (IsBlankField(dtg)) {
       const dev::DateTime now = dev::Now();
       dtg = TwoDigits(now.month) + TwoDigits(now.day) + "0000";
       ShowField(ShipLegField(1, kDtgField));
@@ -471,7 +444,7 @@ bool ShipForm::EnterSoa() {
     const std::string dtg =
         AdvanceDtgHours(previous, f_.lastLegDistance / p.soa, ed_.config.monthDays);
     p.dtg = dtg;
-    f_.fields[static_cast<size_t>(ShipLegField(leg, kDtgField))] = Fit(dtg, 8);
+    f_.fields[static_cast<size_t>(ShipLegField(leg, kDtgField))] = FitField(dtg, 8);
     ShowField(ShipLegField(leg, kDtgField));
     Message("<ENTER> to accept or enter DTG to calcualte SOA", 5);
   } else {
@@ -611,11 +584,7 @@ void ShipForm::LineType() {
   }
 }
 
-void ShipForm::Help() {
-  const SavedScreen saved = SaveScreen();
-  ShowHelpWindow(EditKeyHelpLines(), "Help for edit keys", 1, 7);
-  RestoreScreen(saved);
-}
+void ShipForm::Help() { ShowEditKeyHelp(); }
 
 void ShipForm::Quit() {
   if (f_.saved) {
@@ -646,19 +615,11 @@ void ShipForm::Run() {
       Right();
     else if (code == kKeyLeft)
       Left();
-    else if (code == kKeyHome)
-      f_.column = Start();
-    else if (code == kKeyEnd)
-      f_.column = std::min(End() + 1, 80);
-    else if (code == kKeyBackspace) {
-      if (f_.column > Start()) {
-        --f_.column;
-        DeleteChar();
+    else if (bool changed = false; FieldEditingKey(code, Text(), f_.column, Start(), changed)) {
+      if (changed) {
+        ShowField(f_.field);
+        f_.saved = false;
       }
-    } else if (code == kKeyDel) {
-      if (f_.column <= End()) DeleteChar();
-    } else if (code == kKeyIns) {
-      if (f_.column <= End()) InsertBlank();
     } else if (code == kKeyDown)
       UpDown(1);
     else if (code == kKeyUp)
@@ -712,8 +673,8 @@ void InitShipForm(ShipFormState& form, const std::string& title, int classificat
   form.title = title;
   form.classification = std::clamp(classification, 1, 5);
   for (int field = 1; field <= kShipFormFields; ++field)
-    form.fields[static_cast<size_t>(field)] = Blank(ShipFieldWidth(ShipFieldKindOf(field)));
-  form.fields[2] = Fit(
+    form.fields[static_cast<size_t>(field)] = BlankField(ShipFieldWidth(ShipFieldKindOf(field)));
+  form.fields[2] = FitField(
       std::string(kClassificationTexts[static_cast<size_t>(form.classification)]).substr(2), 12);
   form.fields[static_cast<size_t>(ShipLegField(1, kNavField))] = "**";
   form.fields[static_cast<size_t>(ShipLegField(1, kSoaField))] = "****";
@@ -723,18 +684,18 @@ void LoadShipForm(ShipFormState& form, const ShipTrack& track, const std::string
   InitShipForm(form, form.title, track.classification);
   form.fileName = fileName;
   form.lineType = track.lineType;
-  form.fields[1] = Fit(track.shipName, 30);
+  form.fields[1] = FitField(track.shipName, 30);
   form.legsInUse = std::min<int>(track.pointCount, kShipFormLegs);
   form.saveAsAllowed = track.pointCount > 1;
   for (int leg = 1; leg <= form.legsInUse; ++leg) {
     TrackPoint p = track.points[static_cast<size_t>(leg - 1)];
-    p.place = Fit(p.place, 24);
+    p.place = FitField(p.place, 24);
     form.legs[static_cast<size_t>(leg)] = p;
     form.fields[static_cast<size_t>(ShipLegField(leg, kPlaceField))] = p.place;
-    form.fields[static_cast<size_t>(ShipLegField(leg, kDtgField))] = Fit(p.dtg, 8);
+    form.fields[static_cast<size_t>(ShipLegField(leg, kDtgField))] = FitField(p.dtg, 8);
     if (leg == 1) continue;
     form.fields[static_cast<size_t>(ShipLegField(leg, kNavField))] =
-        Fit(p.navigationType.empty() ? "  " : p.navigationType, 2);
+        FitField(p.navigationType.empty() ? "  " : p.navigationType, 2);
     form.fields[static_cast<size_t>(ShipLegField(leg, kSoaField))] = SoaText(p.soa, 0.1);
   }
   if (form.legsInUse > 0) {
@@ -751,9 +712,10 @@ ShipTrack ShipFormTrack(const ShipFormState& form) {
   int n = 0;
   for (int leg = 1; leg <= form.legsInUse; ++leg) {
     const TrackPoint& p = form.legs[static_cast<size_t>(leg)];
-    if (IsBlank(p.place) || (p.latitude == 0 && p.longitude == 0) || IsBlank(p.dtg)) continue;
+    if (IsBlankField(p.place) || (p.latitude == 0 && p.longitude == 0) || IsBlankField(p.dtg))
+      continue;
     TrackPoint out = p;
-    out.place = Fit(p.place, 24);
+    out.place = FitField(p.place, 24);
     out.navigationType = n == 0 ? std::string() : NavigationOf(form, leg);
     if (n == 0) out.soa = 0;
     track.points[static_cast<size_t>(n++)] = out;

@@ -1,5 +1,6 @@
 #include "wtview/commands.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "devices/clock.h"
@@ -133,9 +134,31 @@ void DrawPanel(const Viewer& v) {
   }
 }
 
+void SaveChartImage(Viewer& v, const std::string& suffix) {
+  const std::vector<std::string> names = SaveScreenImage("", suffix, v.layout.isVga);
+  for (const std::string& name : names) {
+    Viewer::WrittenImage image{name, {}};
+    dev::IdentifyFile(name, image.id);
+    auto same = [&](const Viewer::WrittenImage& w) { return w.name == name; };
+    auto it = std::find_if(v.imagesWritten.begin(), v.imagesWritten.end(), same);
+    if (it == v.imagesWritten.end())
+      v.imagesWritten.push_back(image);
+    else
+      *it = image;  // written anew: a new file has taken the name
+  }
+  v.imagesInMemory[suffix] = dev::M().pages[dev::M().activePage];
+  if (names.size() < 4) v.cmd.imagesNotSaved = true;
+}
+
+void LoadChartImage(Viewer& v, const std::string& suffix) {
+  if (LoadScreenImage("", suffix, v.layout.isVga) == 4) return;
+  auto kept = v.imagesInMemory.find(suffix);
+  std::vector<uint8_t>& page = dev::M().pages[dev::M().activePage];
+  if (kept != v.imagesInMemory.end() && kept->second.size() == page.size()) page = kept->second;
+}
+
 void SaveBaseImage(Viewer& v) {
-  std::vector<std::string> names = SaveScreenImage("", ".res", v.layout.isVga);
-  v.imagesWritten.insert(v.imagesWritten.end(), names.begin(), names.end());
+  SaveChartImage(v, ".res");
   v.cmd.backgroundFile = ".res";
   v.cmd.savedRegion = v.extent;
   v.cmd.baseImageSaved = true;
@@ -150,7 +173,7 @@ void RedrawChart(Viewer& v, const std::string& background, bool printing) {
       gfx::FillBox(10, l.screenBottom - 27, 630, l.screenBottom - 1, l.panelColour);
       gfx::FillBox(536, l.chartTop - 5, 638, l.screenBottom - 1, l.panelColour);
     }
-    LoadScreenImage("", background, l.isVga);
+    LoadChartImage(v, background);
   }
   PlotAllShips(v, kPlotNormal);
   const std::array<bool, 8>& on = v.cmd.displayToggle;
@@ -268,6 +291,8 @@ void CommandPass(Viewer& v) {
     SaveBaseImage(v);
     v.cmd.firstPass = false;
   }
+  // Between the date and the banner of the title line, where no chart is.
+  if (v.cmd.imagesNotSaved) DrawText("CHART IMAGES COULD NOT BE SAVED", 150, 8, 11, 2, 0, 7, 0);
   if (v.cmd.panelMode == 2) RefreshWeatherPanel(v);
   DrawBottomBar(v);
   DrawPanel(v);

@@ -36,6 +36,14 @@ void PrintCommand(Viewer& viewer);
 // The screen as saved on the first pass, for every later redraw.
 void SaveBaseImage(Viewer& viewer);
 
+// The screen as the chart image of that suffix (".res", ".zom"): its four
+// files, and a copy in memory. When a file cannot be written the run goes
+// on from the copy and every pass says so in one line.
+void SaveChartImage(Viewer& viewer, const std::string& suffix);
+// The chart image of that suffix back on the screen: from its files, or
+// from the copy when a file is missing or short.
+void LoadChartImage(Viewer& viewer, const std::string& suffix);
+
 // One pass: draw, wait for a key or a left press, dispatch, redraw when due.
 void CommandPass(Viewer& viewer);
 // Runs passes until quit, then ends the program through Shutdown.

@@ -1,4 +1,6 @@
 // wtview, the chart display program.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "devices/files.h"
@@ -12,7 +14,28 @@
 #include "wtview/ships.h"
 #include "wtview/startup.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: wtview [PLOTMODE]\n"
+    "The chart of the routing system. Run it in the working folder of a drive: it lists\n"
+    "the ship track files of the data directory (dpath.dat); T tags a ship, Enter charts\n"
+    "the tagged ones, Esc ends. PLOTMODE: 2 tracks (the default), 3 daily positions only,\n"
+    "4 both.\n"
+    "Example: cd demo-drive && WT_DRIVE=$PWD wtview\n"
+    "Headless: WT_DISPLAY=headless WT_SCRIPT=script.txt wtview, the script holding lines\n"
+    "such as \"key ENTER\", \"type T\", \"click X Y\", \"wait MS\" and \"snap NAME\".\n"
+    "Settings: WT_DISPLAY (sdl or headless), WT_SCALE (1-6), WT_ADAPTER (vga, ega or none),\n"
+    "WT_CLOCK (YYYY-MM-DDTHH:MM:SS), WT_DRIVE (drive root), WT_DRIVE_A..., WT_SCRIPT,\n"
+    "WT_SNAPDIR, WT_EVENTS, WT_MOUSE (none), WT_PRINTDIR, WT_PROGRAMS, WT_FONTDIR.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   dev::StartMachine("wtview");
   std::string tail;
   for (int i = 1; i < argc; ++i) tail += std::string(" ") + argv[i];

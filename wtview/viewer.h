@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "devices/files.h"
 #include "mapbkrnd/chart.h"
 #include "mapbkrnd/images.h"
 #include "mapbkrnd/layout.h"
@@ -104,6 +106,7 @@ struct CommandState {
   int16_t exactRegion = 0;     // -1 after a zoom: the region is the chosen corners
   bool zoomImageSaved = false; // the ".zom" image was written since the last restore
   SavedRect zoomBoxArea;       // the pixels under the zoom box
+  bool imagesNotSaved = false; // a chart image could not be written; say so on every pass
 };
 
 struct Viewer {
@@ -120,6 +123,14 @@ struct Viewer {
   LabelBox lastLabelBox;         // of the most recent point label, for the whole run
   WeatherState weather;          // catalogue, selection (productTime ...) and overlay pass
   CommandState cmd;
-  // Screen images this run wrote; only these are removed at the end.
-  std::vector<std::string> imagesWritten;
+  // Screen images this run wrote, and which files they were: only these are
+  // removed at the end, and only while the names still stand for them.
+  struct WrittenImage {
+    std::string name;
+    dev::FileId id;
+  };
+  std::vector<WrittenImage> imagesWritten;
+  // The chart images (".res", ".zom") as the screen held them when saved:
+  // a redraw takes them when a file is missing or short.
+  std::map<std::string, std::vector<uint8_t>> imagesInMemory;
 };

@@ -31,7 +31,7 @@ std::string LegendText(const Viewer& v, int s) {
 
 std::string StepCaption(const Viewer& v, int s) {
   int k = v.weather.selection.slotHour[static_cast<size_t>(s)];
-  return k >= 1 && k <= kForecastSteps ? kForecastHours[static_cast<size_t>(k)].caption : "**";
+  return k >= 1 && k <= kForecastSteps ? kForecastStepCaptions[static_cast<size_t>(k)] : "**";
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void DrawWeatherPanel(const Viewer& v) {
     int y = yf + 20 * (k <= 5 ? k : k - 5);
     bool chosen = k == w.selection.currentHour;
     bool greyed = !w.scan.hourAvailable[static_cast<size_t>(k)];
-    DrawButton(kForecastHours[static_cast<size_t>(k)].caption, x, y, 35, 12, kButtonFace,
+    DrawButton(kForecastStepCaptions[static_cast<size_t>(k)], x, y, 35, 12, kButtonFace,
                greyed ? kGreyed : 0, kLight, kDark, -1, chosen ? -1 : 0);
   }
   DrawButton("A&NIMATE", 550, yf + 125, 70, 12, kButtonFace, 0, kLight, kDark, -1, 0);

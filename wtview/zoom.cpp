@@ -9,6 +9,7 @@
 #include "devices/video.h"
 #include "mapbkrnd/zoombox.h"
 #include "ui/ptext.h"
+#include "wtview/commands.h"
 #include "wtview/routes.h"
 #include "wtview/startup.h"
 
@@ -20,13 +21,6 @@ void ClearArea(const Viewer& v, int x1, int y1, int x2, int y2) {
   gfx::FillBox(x1, y1, x2, y2, v.layout.panelColour);
 }
 
-void SaveImage(Viewer& v, const char* suffix) {
-  std::vector<std::string> names = SaveScreenImage("", suffix, v.layout.isVga);
-  for (const std::string& n : names)
-    if (std::find(v.imagesWritten.begin(), v.imagesWritten.end(), n) == v.imagesWritten.end())
-      v.imagesWritten.push_back(n);
-}
-
 }  // namespace
 
 void Zoom(Viewer& v) {
@@ -36,7 +30,7 @@ void Zoom(Viewer& v) {
   ClearArea(v, 10, l.screenBottom - 27, 630, l.screenBottom - 1);
   ClearArea(v, 536, l.chartTop - 23, 638, l.screenBottom - 1);
   if (!c.zoomImageSaved) {
-    SaveImage(v, ".zom");
+    SaveChartImage(v, ".zom");
     c.zoomImageSaved = true;
   }
   float north = 0, west = 0, south = 0, east = 0;
@@ -52,7 +46,7 @@ void Zoom(Viewer& v) {
     DrawCoastlines(v.map);
     // The date and the classification banner belong on every chart.
     DrawTitleLine(v);
-    SaveImage(v, ".zom");
+    SaveChartImage(v, ".zom");
     c.backgroundFile = ".zom";
     c.redrawPending = true;
     v.weather.selection.framesStale = true;

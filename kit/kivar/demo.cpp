@@ -4,22 +4,22 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kit/kivar/units.h"
+
 namespace kivar {
 namespace {
 
-constexpr double kDegToRad = M_PI / 180;
-constexpr double kEarthRadiusKm = 6371;
+constexpr double kEarthRadiusKm = kEarthRadiusM / 1000;
 constexpr double kAirDensity = 1.2;          // kg/m3
 constexpr double kEarthRotation = 7.292e-5;  // rad/s
-constexpr double kKnotsPerMs = 3600.0 / 1852.0;
-constexpr double kFeetPerMetre = 1 / 0.3048;
 // The grid's west edge: the Pacific and the Atlantic both lie within the
 // 327 degrees east of it that graphic records can address.
 constexpr double kDemoRefLon = 100;
 constexpr double kDemoSpacing = 2.5;
 
-// A pressure system: where it is, how deep and how wide, at given hours;
-// linear in between, absent before the first and after the last.
+// A pressure system: where it is, how deep and how wide, at given hours
+// after 00Z of the base day; linear in between, absent before the first
+// and after the last. A forecast from 12Z reaches 156 hours.
 struct Waypoint {
   double hours, lat, lon, amplitude, radiusKm;
 };
@@ -29,51 +29,63 @@ struct PressureSystem {
   std::vector<Waypoint> track;
 };
 
-// Longitudes east, continuous along each track (no jumps at 180).
+// Longitudes east, continuous along each track (no jumps at 180). The
+// named storms and the tropical depression follow the demo drive's storm
+// files, whose fixes are dated from the same day: KARL at noon from the day
+// before to three days after, MAWAR and the depression at 00Z.
 const std::vector<PressureSystem>& Systems() {
   static const std::vector<PressureSystem> kSystems = {
-      // KARL along the demo storm's fixes, deepening, then filling off Ireland.
+      // KARL across the Atlantic route, deepening, then filling off Ireland.
       {"KARL",
        true,
-       {{0, 35, -60, -18, 650},
-        {24, 39, -55, -28, 750},
-        {48, 43, -48, -36, 850},
-        {72, 47, -40, -38, 900},
-        {96, 51, -30, -32, 950},
-        {120, 54, -22, -26, 950},
-        {144, 57, -15, -20, 900}}},
+       {{-12, 35, -60, -18, 650},
+        {12, 39, -55, -28, 750},
+        {36, 43, -48, -36, 850},
+        {60, 47, -40, -38, 900},
+        {84, 51, -30, -32, 950},
+        {108, 54, -22, -26, 950},
+        {132, 57, -15, -20, 900},
+        {168, 60, -7, -14, 900}}},
       // The Azores high, drifting east.
-      {"", false, {{0, 34, -38, 14, 1700}, {144, 37, -24, 12, 1700}}},
+      {"", false, {{0, 34, -38, 14, 1700}, {168, 37, -22, 12, 1700}}},
       // A second Atlantic low forming off Newfoundland on day three.
-      {"", true, {{48, 40, -62, -2, 500}, {96, 46, -50, -22, 800}, {144, 53, -36, -30, 900}}},
+      {"", true, {{48, 40, -62, -2, 500}, {96, 46, -50, -22, 800}, {168, 55, -32, -28, 900}}},
       // The coastal low off Cape Hatteras, moving out to sea.
       {"",
        true,
        {{0, 31, -79, -6, 450},
         {36, 34, -75, -14, 550},
         {84, 39, -66, -16, 650},
-        {144, 44, -54, -8, 700}}},
+        {168, 46, -50, -6, 700}}},
       // The Pacific low crossing the Pacific route and the 180 meridian.
       {"",
        true,
        {{0, 38, 150, -16, 700},
         {48, 42, 165, -28, 850},
         {96, 47, 180, -34, 900},
-        {144, 52, 198, -26, 950}}},
+        {168, 53, 204, -24, 950}}},
       // The North Pacific high.
-      {"", false, {{0, 33, 215, 12, 1900}, {144, 35, 220, 13, 1900}}},
+      {"", false, {{0, 33, 215, 12, 1900}, {168, 35, 221, 13, 1900}}},
       // Typhoon MAWAR, small and deep, far from every route.
       {"MAWAR",
        false,
        {{0, 14, 135, -30, 280},
-        {48, 16, 130, -38, 300},
-        {96, 18, 126, -34, 300},
-        {144, 21, 123, -24, 320}}},
+        {24, 16, 130, -38, 300},
+        {48, 18, 126, -36, 300},
+        {96, 21, 123, -30, 320},
+        {168, 25, 121, -20, 340}}},
+      // The unnamed tropical depression east of the Caribbean.
+      {"",
+       false,
+       {{-24, 12, -40, -4, 300},
+        {0, 13, -44, -6, 320},
+        {24, 14, -48, -8, 350},
+        {96, 17, -57, -4, 350}}},
       // Southern Ocean lows marching east, and the subtropical highs.
-      {"", false, {{0, -52, 20, -24, 1100}, {144, -55, 75, -28, 1100}}},
-      {"", false, {{0, -50, 170, -20, 1000}, {144, -54, 225, -26, 1100}}},
-      {"", false, {{0, -32, -20, 10, 1800}, {144, -31, -10, 10, 1800}}},
-      {"", false, {{0, -30, 260, 9, 2000}, {144, -31, 265, 9, 2000}}},
+      {"", false, {{0, -52, 20, -24, 1100}, {168, -55, 84, -28, 1100}}},
+      {"", false, {{0, -50, 170, -20, 1000}, {168, -54, 235, -26, 1100}}},
+      {"", false, {{0, -32, -20, 10, 1800}, {168, -31, -8, 10, 1800}}},
+      {"", false, {{0, -30, 260, 9, 2000}, {168, -31, 266, 9, 2000}}},
   };
   return kSystems;
 }
@@ -113,22 +125,39 @@ void Offset(double lat, double lon, double eastKm, double northKm, double& outLa
   outLon = lon + eastKm / (111.2 * std::max(0.2, std::cos(lat * kDegToRad)));
 }
 
+// The pressure systems as they stand at one time.
+struct Snapshot {
+  std::vector<Waypoint> systems;
+  explicit Snapshot(double hours) {
+    for (const PressureSystem& s : Systems())
+      if (Waypoint w; At(s, hours, w)) systems.push_back(w);
+  }
+  double Pressure(double lat, double lon) const {
+    double p = Background(lat);
+    for (const Waypoint& w : systems) {
+      // Beyond three and a half radii a system adds less than a thousandth of a hPa.
+      if (std::fabs(lat - w.lat) * 111.2 > 3.5 * w.radiusKm) continue;
+      const double r = DistanceKm(lat, lon, w.lat, w.lon) / w.radiusKm;
+      p += w.amplitude * std::exp(-r * r);
+    }
+    return p;
+  }
+};
+
 struct Wind {
   double u = 0, v = 0;  // m/s, towards east and north
 };
 
 // Surface wind from the pressure gradient: geostrophic, slowed and turned
 // towards low pressure by friction; the tropics get a weaker, easterly flow.
-Wind SurfaceWind(double lat, double lon, double hours) {
+Wind SurfaceWind(const Snapshot& at, double lat, double lon) {
   const double dKm = 60;
   const double dLat = dKm / 111.2;
   const double dLon = dKm / (111.2 * std::max(0.1, std::cos(lat * kDegToRad)));
   const double dpdx =
-      (DemoPressure(lat, lon + dLon, hours) - DemoPressure(lat, lon - dLon, hours)) * 100 /
-      (2 * dKm * 1000);
+      (at.Pressure(lat, lon + dLon) - at.Pressure(lat, lon - dLon)) * 100 / (2 * dKm * 1000);
   const double dpdy =
-      (DemoPressure(lat + dLat, lon, hours) - DemoPressure(lat - dLat, lon, hours)) * 100 /
-      (2 * dKm * 1000);
+      (at.Pressure(lat + dLat, lon) - at.Pressure(lat - dLat, lon)) * 100 / (2 * dKm * 1000);
   const double sinLat = std::sin(std::max(12.0, std::fabs(lat)) * kDegToRad) * (lat < 0 ? -1 : 1);
   const double f = 2 * kEarthRotation * sinLat;
   Wind g{-dpdy / (kAirDensity * f), dpdx / (kAirDensity * f)};
@@ -146,13 +175,6 @@ Wind SurfaceWind(double lat, double lon, double hours) {
     w.v *= cap / speed;
   }
   return w;
-}
-
-int16_t FromDirection(double u, double v) {
-  if (u == 0 && v == 0) return 0;
-  double d = std::atan2(-u, -v) / kDegToRad;
-  if (d < 0) d += 360;
-  return static_cast<int16_t>(std::lround(d) % 360);
 }
 
 // Fully developed seas for the wind, limited, over a background swell.
@@ -211,7 +233,7 @@ Wind Current(double lat, double lon) {
 
 struct GraphicBuilder {
   const DirectoryGrid& grid;
-  std::vector<GraphicRecord>& records;
+  GraphicFile& file;
   bool Plot(double lat, double lon, int16_t& x, int16_t& y) const {
     double dx = std::fmod(lon - grid.refLon, 360.0);
     if (dx < 0) dx += 360;
@@ -229,18 +251,16 @@ struct GraphicBuilder {
         pen = false;
         continue;
       }
-      records.push_back({pen ? GraphicRecord::kLine : GraphicRecord::kMove, x, y, ""});
+      if (pen)
+        file.LineTo(x, y);
+      else
+        file.MoveTo(x, y);
       pen = true;
     }
   }
   void Label(double lat, double lon, const std::string& text) {
     int16_t x, y;
-    if (!Plot(lat, lon, x, y)) return;
-    for (size_t i = 0; i < text.size(); i += 4) {
-      std::string part = text.substr(i, 4);
-      part.resize(4, ' ');
-      records.push_back({i == 0 ? GraphicRecord::kLabel : GraphicRecord::kLabelMore, x, y, part});
-    }
+    if (Plot(lat, lon, x, y)) file.Label(x, y, text);
   }
 };
 
@@ -276,7 +296,7 @@ void DrawFront(GraphicBuilder& g, const Waypoint& c,
         add(bx + ux * sizeKm, by + uy * sizeKm);
       } else {
         for (int k = 0; k <= 6; ++k) {
-          const double a = M_PI * k / 6;
+          const double a = kPi * k / 6;
           const double r = sizeKm / 2;
           add(bx + ux * (r - r * std::cos(a)) + nx * r * std::sin(a),
               by + uy * (r - r * std::cos(a)) + nyv * r * std::sin(a));
@@ -301,23 +321,19 @@ std::string Digits(long v, int width) {
   return s.size() > static_cast<size_t>(width) ? s.substr(s.size() - width) : s;
 }
 
-void Put(std::string& line, int column, const std::string& text) {
-  if (line.size() < column - 1 + text.size()) line.resize(column - 1 + text.size(), ' ');
-  line.replace(static_cast<size_t>(column - 1), text.size(), text);
-}
-
-// One surface report in the observation columns; ship reports fill the
-// line to column 80.
-std::string Report(const std::string& id, double lat, double lon, bool ship, double hours,
-                   int serial) {
-  std::string line;
-  Put(line, 1, (id + "      ").substr(0, 6));
-  Put(line, 9, Fixed(lat, 5, 1));
-  Put(line, 15, Fixed(std::remainder(lon, 360.0), 6, 1));
-  const double p = DemoPressure(lat, lon, hours);
-  const double p3 = DemoPressure(lat, lon, hours - 3);
-  const Wind w = SurfaceWind(lat, lon, hours);
-  const double knots = std::hypot(w.u, w.v) * kKnotsPerMs;
+// One surface report at hours after 00Z of the base day; ships also give
+// their course, speed, seas and sea temperature.
+ObservationReport Report(const std::string& id, double lat, double lon, bool ship, double hours,
+                         int serial) {
+  ObservationReport r;
+  r.station = id;
+  r.latitude = Fixed(lat, 5, 1);
+  r.longitude = Fixed(std::remainder(lon, 360.0), 6, 1);
+  const Snapshot now(hours);
+  const double p = now.Pressure(lat, lon);
+  const double p3 = Snapshot(hours - 3).Pressure(lat, lon);
+  const Wind w = SurfaceWind(now, lat, lon);
+  const double knots = std::hypot(w.u, w.v) * kKnotsPerMetrePerSecond;
   const double depth = Background(lat) - p;  // how far below the usual
   const int cloud = std::clamp(static_cast<int>(std::lround(3 + depth / 3)), 0, 8);
   const double temp = 27 - 0.45 * std::fabs(lat) - 0.1 * depth + (serial % 5) * 0.6;
@@ -331,36 +347,36 @@ std::string Report(const std::string& id, double lat, double lon, bool ship, dou
     ww = 21;
   else if (cloud <= 2)
     ww = 0;
-  Put(line, 23, std::to_string(cloud > 5 ? 4 : 7));  // cloud base
-  Put(line, 25, Fixed(cloud, 2, 0));
-  Put(line, 28, ww >= 61 ? "94" : "97");  // visibility code
-  Put(line, 31, Digits(ww, 2));
-  Put(line, 34, Digits(std::lround(p * 10) % 1000, 3));
-  Put(line, 38, Fixed(std::lround(temp), 3, 0));
-  Put(line, 42, Fixed(std::lround(dew), 3, 0));
+  r.column23 = std::to_string(cloud > 5 ? 4 : 7);  // cloud base
+  r.cloudAmount = Fixed(cloud, 2, 0);
+  r.visibility = ww >= 61 ? "94" : "97";
+  r.presentWeather = Digits(ww, 2);
+  r.pressure = Digits(std::lround(p * 10) % 1000, 3);
+  r.temperature = Fixed(std::lround(temp), 3, 0);
+  r.dewPoint = Fixed(std::lround(dew), 3, 0);
   const int dir = knots < 1 ? 0 : (FromDirection(w.u, w.v) + 5) / 10 % 36;
-  Put(line, 46, Digits(knots < 1 ? 0 : (dir == 0 ? 36 : dir), 2));
-  Put(line, 48, Digits(std::min(99L, std::lround(knots)), 2));
+  r.windDirection = Digits(knots < 1 ? 0 : (dir == 0 ? 36 : dir), 2);
+  r.windSpeed = Digits(std::min(99L, std::lround(knots)), 2);
   const double change = p - p3;
   const int characteristic = change > 0.3 ? 2 : change < -0.3 ? 7 : 4;
-  Put(line, 51,
-      std::to_string(characteristic) +
-          Digits(std::min(99L, std::lround(std::fabs(change) * 10)), 2));
-  Put(line, 56, std::to_string(ww >= 60 ? 6 : ww >= 20 ? 2 : 1));
-  Put(line, 58, std::to_string(std::min(cloud, 8)));
-  Put(line, 59, std::to_string(cloud >= 6 ? 5 : cloud >= 3 ? 1 : 0));
-  Put(line, 60, std::to_string(cloud >= 6 ? 2 : 0));
-  Put(line, 61, std::to_string(cloud >= 3 ? 1 : 0));
+  r.tendency = std::to_string(characteristic) +
+               Digits(std::min(99L, std::lround(std::fabs(change) * 10)), 2);
+  r.pastWeather = std::to_string(ww >= 60 ? 6 : ww >= 20 ? 2 : 1);
+  r.column58 = std::to_string(std::min(cloud, 8));
+  r.lowCloud = std::to_string(cloud >= 6 ? 5 : cloud >= 3 ? 1 : 0);
+  r.middleCloud = std::to_string(cloud >= 6 ? 2 : 0);
+  r.highCloud = std::to_string(cloud >= 3 ? 1 : 0);
   if (ship) {
     const double seas = SeaHeightMetres(std::hypot(w.u, w.v)) * kFeetPerMetre;
-    Put(line, 63, std::to_string(1 + serial % 8));  // course code
-    Put(line, 64, std::to_string(3 + serial % 4));  // speed code
-    Put(line, 66, "H" + Digits(std::lround(seas), 2) + "P" + Digits(std::lround(5 + seas / 4), 2));
-    Put(line, 73, "S" + Digits((dir * 10 + 20) % 360, 3));
+    r.ship = true;
+    r.shipCourse = std::to_string(1 + serial % 8);
+    r.shipSpeed = std::to_string(3 + serial % 4);
+    r.ship66 = "H" + Digits(std::lround(seas), 2) + "P" + Digits(std::lround(5 + seas / 4), 2);
+    r.ship73 = "S" + Digits((dir * 10 + 20) % 360, 3);
     const double sst = std::max(-1.0, 28 - 0.5 * std::fabs(lat));
-    Put(line, 78, Digits(std::lround(sst * 10), 3));  // sea temperature in tenths
+    r.ship78 = Digits(std::lround(sst * 10), 3);  // sea temperature in tenths
   }
-  return line;
+  return r;
 }
 
 struct Station {
@@ -406,14 +422,7 @@ ProductSeries Series(const char* letters, const char* name, const char* caption,
 }  // namespace
 
 double DemoPressure(double lat, double lon, double hours) {
-  double p = Background(lat);
-  for (const PressureSystem& s : Systems()) {
-    Waypoint w;
-    if (!At(s, hours, w)) continue;
-    const double d = DistanceKm(lat, lon, w.lat, w.lon);
-    p += w.amplitude * std::exp(-std::pow(d / w.radiusKm, 2));
-  }
-  return p;
+  return Snapshot(hours).Pressure(lat, lon);
 }
 
 CivilTime DemoBaseFromClock(const CivilTime& clock) {
@@ -451,35 +460,32 @@ void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out) {
       for (int i = 1; i <= g.nx; ++i)
         sea[static_cast<size_t>(j - 1) * g.nx + i - 1] = !land(g.LatOf(j), g.LonOf(i));
 
-  for (int k = 0; k < static_cast<int>(kForecastSteps.size()); ++k) {
-    const double hours = kForecastSteps[k];
+  for (int k = 1; k <= kFieldSteps; ++k) {
     const StepKey key{base, k};
+    const double hours = base.hour + key.Hours();
+    const Snapshot now(hours), before(hours - 6);
     GridValues p(g.Points()), h(g.Points());
-    VectorValues wv, cv;
-    wv.direction.resize(g.Points());
-    wv.value.resize(g.Points());
-    cv.direction.assign(g.Points(), kNoDirection);
-    cv.value.assign(g.Points(), 0);
+    std::vector<VectorPoint> wv(g.Points()), cv(g.Points(), VectorPoint{kNoDirection, 0});
     for (int j = 1; j <= g.ny; ++j)
       for (int i = 1; i <= g.nx; ++i) {
         const size_t at = static_cast<size_t>(j - 1) * g.nx + i - 1;
         const double lat = g.LatOf(j), lon = g.LonOf(i);
-        p[at] = static_cast<float>(DemoPressure(lat, lon, hours));
-        const Wind w = SurfaceWind(lat, lon, hours);
+        p[at] = static_cast<float>(now.Pressure(lat, lon));
+        const Wind w = SurfaceWind(now, lat, lon);
         const double ms = std::hypot(w.u, w.v);
-        wv.direction[at] = FromDirection(w.u, w.v);
-        wv.value[at] = static_cast<int16_t>(std::lround(ms * kKnotsPerMs));
+        wv[at] = {FromDirection(w.u, w.v),
+                  static_cast<int16_t>(std::lround(ms * kKnotsPerMetrePerSecond))};
         // Seas build up behind the wind: the mean of now and six hours ago.
-        const Wind before = SurfaceWind(lat, lon, std::max(0.0, hours - 6));
+        const Wind earlier = SurfaceWind(before, lat, lon);
         const double m =
-            0.5 * (SeaHeightMetres(ms) + SeaHeightMetres(std::hypot(before.u, before.v)));
+            0.5 * (SeaHeightMetres(ms) + SeaHeightMetres(std::hypot(earlier.u, earlier.v)));
         h[at] = static_cast<float>(m * kFeetPerMetre);
         // Currents every other point, at sea only, where they run.
         const Wind c = Current(lat, lon);
-        const double cs = std::hypot(c.u, c.v) * kKnotsPerMs;
+        const double cs = std::hypot(c.u, c.v) * kKnotsPerMetrePerSecond;
         if (sea[at] && i % 2 == 1 && j % 2 == 1 && cs >= 0.3) {
-          cv.direction[at] = FromDirection(c.u, c.v);  // the direction it comes from
-          cv.value[at] = static_cast<int16_t>(std::lround(cs * 10));
+          // The direction it comes from, and tenths of a knot.
+          cv[at] = {FromDirection(c.u, c.v), static_cast<int16_t>(std::lround(cs * 10))};
         }
       }
     pressure.scalars[key] = std::move(p);
@@ -487,7 +493,7 @@ void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out) {
     seas.scalars[key] = std::move(h);
     currents.vectors[key] = std::move(cv);
 
-    std::vector<GraphicRecord> records;
+    GraphicFile records;
     GraphicBuilder gb{g, records};
     for (const PressureSystem& s : Systems()) {
       Waypoint w;
@@ -526,21 +532,20 @@ void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out) {
   }
 
   // Surface reports at the base time.
-  std::vector<std::string> lines;
   static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   char heading[96];
   std::snprintf(heading, sizeof heading, "SYNTHETIC SURFACE REPORTS %02d %s %04d %02d00Z", base.day,
                 kMonths[base.month - 1], base.year, base.hour);
-  lines.push_back(heading);
+  ObservationFile reports;
+  reports.heading = heading;
   int serial = 0;
   for (const Station& s : LandStations())
-    lines.push_back(Report(s.id, s.lat, s.lon, false, 0, serial++));
+    reports.reports.push_back(Report(s.id, s.lat, s.lon, false, base.hour, serial++));
   for (const Station& s : Ships())
     if (!land || !land(s.lat, s.lon))
-      lines.push_back(Report(s.id, s.lat, s.lon, true, 0, serial++));
-  lines.push_back("ENDAT/");
-  obs.observations[StepKey{base, 0}] = std::move(lines);
+      reports.reports.push_back(Report(s.id, s.lat, s.lon, true, base.hour, serial++));
+  obs.observations[StepKey{base, 1}] = std::move(reports);
 
   out.products.push_back(std::move(pressure));
   out.products.push_back(std::move(wind));

@@ -1,10 +1,10 @@
 // A synthetic forecast series for trying the system: lows and highs that
-// move and deepen over the ten steps (one along the track of the demo
-// storm KARL across the Atlantic route, one on the Pacific route, a
-// coastal low off the coastal route, a typhoon far from every route),
-// winds consistent with the pressure, seas raised by the wind, fronts,
-// ocean-current arrows and surface reports at the base time. Every
-// catalogue name says it is synthetic.
+// move and deepen over the ten steps (the demo storms KARL across the
+// Atlantic route and MAWAR far from every route on the fixes of the demo
+// drive's storm files, a low on the Pacific route, a coastal low off the
+// coastal route), winds consistent with the pressure, seas raised by the
+// wind, fronts, ocean-current arrows and surface reports at the base time.
+// Every catalogue name says it is synthetic.
 #pragma once
 
 #include <functional>
@@ -23,7 +23,8 @@ CivilTime DemoBaseFromClock(const CivilTime& clock);
 // everything counts as sea).
 void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out);
 
-// The demo's sea-level pressure in hPa, hours after base: for tests.
+// The demo's sea-level pressure in hPa, hours after 00Z of the base day
+// (the demo drive's day): for tests.
 double DemoPressure(double lat, double lon, double hours);
 
 }  // namespace kivar

@@ -3,7 +3,6 @@
 // and its content per base time and forecast step.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,13 +11,11 @@
 #include "kit/kivar/civil.h"
 #include "kit/kivar/grid.h"
 #include "kit/kivar/regrid.h"
+#include "wtview/wt_plots/wxfiles/fieldfile.h"
+#include "wtview/wt_plots/wxfiles/fieldnames.h"
+#include "wtview/wt_plots/wxfiles/observations.h"
 
 namespace kivar {
-
-// The ten forecast steps a directory can hold, in hours.
-constexpr std::array<int, 10> kForecastSteps = {0, 12, 24, 36, 48, 60, 72, 96, 120, 144};
-// Index into kForecastSteps, or -1.
-int StepIndex(long hours);
 
 enum class ProductKind { kContour, kWind, kArrows, kGraphic, kObservations };
 
@@ -38,37 +35,25 @@ struct ProductSpec {
   bool solid = false;
 };
 
-struct VectorValues {
-  std::vector<int16_t> direction;  // whole degrees the flow comes from; kNoDirection where none
-  std::vector<int16_t> value;      // knots for wind, otherwise the value shown with the arrow
-};
-constexpr int16_t kNoDirection = 999;
-
-// A graphic product's records: pen moves and lines in plot coordinates,
-// and labels of four characters (continued by further records).
-struct GraphicRecord {
-  enum Code : int16_t { kMove = 0, kLine = 1, kLabel = 2, kLabelMore = 3 };
-  Code code = kMove;
-  int16_t x = 0, y = 0;
-  std::string text;  // labels only, up to four characters
-};
-
-// A base time (00Z or 12Z) and one of the ten steps.
+// A base time (00Z or 12Z) and one of the ten steps (1-10 of kFieldStepTable).
 struct StepKey {
   CivilTime base;
-  int stepIndex = 0;
+  int step = 1;
+  int Hours() const { return kFieldStepTable[step].hours; }
   bool operator<(const StepKey& o) const {
     const int64_t a = HoursSinceEpoch(base), b = HoursSinceEpoch(o.base);
-    return a != b ? a < b : stepIndex < o.stepIndex;
+    return a != b ? a < b : step < o.step;
   }
 };
 
+// The contents of a product's files, step by step, in the weather file
+// library's own records; the writer adds each file's header.
 struct ProductSeries {
   ProductSpec spec;
   std::map<StepKey, GridValues> scalars;
-  std::map<StepKey, VectorValues> vectors;
-  std::map<StepKey, std::vector<GraphicRecord>> graphics;
-  std::map<StepKey, std::vector<std::string>> observations;  // report lines, heading first
+  std::map<StepKey, std::vector<VectorPoint>> vectors;
+  std::map<StepKey, GraphicFile> graphics;
+  std::map<StepKey, ObservationFile> observations;
   size_t FileCount() const {
     return scalars.size() + vectors.size() + graphics.size() + observations.size();
   }
@@ -82,10 +67,8 @@ struct Forecast {
   size_t StepCount() const;  // distinct steps over all products
 };
 
-// The field file name: letters, the coded base month (1-9, A-C), day and
-// cycle (0 = 00Z, 1 = 12Z), "0", ".", the step's code ("C0" for 120 h and
-// "E4" for 144 h). False when the base time is not 00Z or 12Z.
-bool FieldFileName(const std::string& letters, const CivilTime& base, int stepIndex,
-                   std::string& name);
+// The field file name of a product's letters at a base time and step;
+// false when the base time is not 00Z or 12Z.
+bool FieldFileNameOf(const std::string& letters, const StepKey& key, std::string& name);
 
 }  // namespace kivar

@@ -6,12 +6,10 @@
 
 #include "kit/kivar/grib.h"
 #include "kit/kivar/regrid.h"
+#include "kit/kivar/units.h"
 
 namespace kivar {
 namespace {
-
-constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
-constexpr double kFeetPerMetre = 1 / 0.3048;
 
 // What a message stands for: a product and how its values become the
 // product's units, or one component of a vector product.
@@ -34,9 +32,9 @@ const std::vector<ProductSpec>& Products() {
     p[1] = {"AWG", "10 M WIND KNOTS", "&WIND", ProductKind::kWind};
     p[2] = {"B53", "WAVE HEIGHT FEET", "SEA &HGT", ProductKind::kContour, 0, 3, 0, true, false,
             false};
-    p[3] = {"T2M", "2 M TEMPERATURE C", "AIR TEMP", ProductKind::kContour, 0, 4, 0, false, false,
+    p[3] = {"T2M", "2 M TEMPERATURE C", "AIR &TEMP", ProductKind::kContour, 0, 4, 0, false, false,
             false};
-    p[4] = {"H50", "500 HPA HEIGHT DAM", "500 &HPA", ProductKind::kContour, 0, 6, 0, false, true,
+    p[4] = {"H50", "500 HPA HEIGHT DAM", "&500 HPA", ProductKind::kContour, 0, 6, 0, false, true,
             false};
     p[5] = {"OCU", "OCEAN CURRENT", "CURR&ENT", ProductKind::kArrows};
     return p;
@@ -137,8 +135,9 @@ bool BuildImport(const std::vector<std::string>& files, const ImportOptions& opt
         ++report.unnamedBase[id.shortName + " from " + FormatTime(id.base).substr(0, 10) + " " + t];
         return false;
       }
-      const int k = StepIndex(step);
-      if (k < 0) {
+      const int k =
+          step <= kFieldStepTable[kFieldSteps].hours ? FieldStepOfHours(static_cast<int>(step)) : 0;
+      if (k == 0) {
         ++report.otherSteps[id.shortName + " at " + std::to_string(step) + " h"];
         return false;
       }
@@ -236,24 +235,18 @@ bool BuildImport(const std::vector<std::string>& files, const ImportOptions& opt
     if (u.values.empty() || v.values.empty()) {
       report.unpaired.push_back((u.values.empty() ? v.where : u.where) +
                                 " has no partner component at " +
-                                std::to_string(kForecastSteps[key.second.stepIndex]) + " h");
+                                std::to_string(key.second.Hours()) + " h");
       continue;
     }
     const bool wind = key.first == "AWG";
-    VectorValues vv;
-    vv.direction.resize(u.values.size());
-    vv.value.resize(u.values.size());
+    std::vector<VectorPoint> points(u.values.size());
     for (size_t i = 0; i < u.values.size(); ++i) {
       const double speed = std::hypot(u.values[i], v.values[i]);
-      // The direction the flow comes from, clockwise from north.
-      double from = std::atan2(-u.values[i], -v.values[i]) * 180 / M_PI;
-      if (from < 0) from += 360;
-      int d = static_cast<int>(std::lround(from)) % 360;
-      vv.direction[i] = static_cast<int16_t>(speed > 0 ? d : 0);
       // Currents show tenths of a knot beside the arrow.
-      vv.value[i] = static_cast<int16_t>(std::min(32767L, std::lround(wind ? speed : speed * 10)));
+      points[i] = {static_cast<int16_t>(speed > 0 ? FromDirection(u.values[i], v.values[i]) : 0),
+                   static_cast<int16_t>(std::min(32767L, std::lround(wind ? speed : speed * 10)))};
     }
-    series[key.first].vectors[key.second] = std::move(vv);
+    series[key.first].vectors[key.second] = std::move(points);
   }
   for (const ProductSpec& spec : Products()) {
     auto it = series.find(spec.letters);

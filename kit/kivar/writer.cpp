@@ -70,18 +70,45 @@ bool MakeScratch(const std::string& dir, Scratch& s, std::string& error) {
   return true;
 }
 
-// Renames every file of the scratch folder into dir.
+// Renames every file of the scratch folder into dir, all or none: the
+// files they replace wait in the scratch folder until every new one is in
+// place, and go back if one cannot be put there. Anything but a file in
+// the place of a name stops it before a file is moved.
 bool Publish(const Scratch& s, const std::string& dir, const std::vector<std::string>& names,
              std::string& error) {
-  for (const std::string& name : names) {
-    std::error_code ec;
-    fs::rename(s.path / name, fs::path(dir) / name, ec);
-    if (ec) {
-      error = "cannot put " + name + " into " + dir + ": " + ec.message();
+  std::error_code ec;
+  std::vector<bool> had(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const fs::file_status st = fs::symlink_status(fs::path(dir) / names[i], ec);
+    had[i] = fs::exists(st);
+    if (had[i] && !fs::is_regular_file(st) && !fs::is_symlink(st)) {
+      error =
+          "cannot put " + names[i] + " into " + dir + ": something other than a file has its name";
       return false;
     }
   }
-  return true;
+  const fs::path earlier = s.path / ".earlier";
+  fs::create_directory(earlier, ec);
+  size_t done = 0;
+  for (; done < names.size(); ++done) {
+    const fs::path target = fs::path(dir) / names[done];
+    if (had[done]) fs::rename(target, earlier / names[done], ec);
+    if (!ec) fs::rename(s.path / names[done], target, ec);
+    if (ec) {
+      error = "cannot put " + names[done] + " into " + dir + ": " + ec.message();
+      break;
+    }
+  }
+  if (done == names.size()) return true;
+  for (size_t i = done + 1; i-- > 0;) {
+    const fs::path target = fs::path(dir) / names[i];
+    std::error_code undo;
+    if (had[i] && fs::exists(fs::symlink_status(earlier / names[i], undo)))
+      fs::rename(earlier / names[i], target, undo);
+    else if (i < done)
+      fs::remove(target, undo);
+  }
+  return false;
 }
 
 ProductHeader HeaderFor(const ProductSpec& spec) {
@@ -137,31 +164,16 @@ bool Encode(const Forecast& f, const ProductSeries& p, const StepKey& key, std::
     v.spacingHundredths = static_cast<int16_t>(std::lround(g.spacing * 100));
     v.nx = g.nx;
     v.ny = g.ny;
-    for (size_t i = 0; i < it->second.direction.size(); ++i)
-      v.points.push_back(VectorPoint{it->second.direction[i], it->second.value[i]});
+    v.points = it->second;
     return FormatVectorGridFile(v, bytes, error);
   }
   if (auto it = p.graphics.find(key); it != p.graphics.end()) {
-    GraphicFile gf;
+    GraphicFile gf = it->second;
     gf.header = HeaderFor(p.spec);
-    for (const GraphicRecord& r : it->second) {
-      if (r.code == GraphicRecord::kMove)
-        gf.MoveTo(r.x, r.y);
-      else if (r.code == GraphicRecord::kLine)
-        gf.LineTo(r.x, r.y);
-      else if (r.code == GraphicRecord::kLabel)
-        gf.Label(r.x, r.y, r.text);
-    }
     return FormatGraphicFile(gf, bytes, error);
   }
-  if (auto it = p.observations.find(key); it != p.observations.end()) {
-    ObservationFile of;
-    const auto& lines = it->second;
-    of.heading = lines.empty() ? "" : lines.front();
-    for (size_t i = 1; i < lines.size(); ++i)
-      if (lines[i].rfind("ENDAT/", 0) != 0) of.reports.push_back(ParseObservationLine(lines[i]));
-    return FormatObservationFile(of, bytes, error);
-  }
+  if (auto it = p.observations.find(key); it != p.observations.end())
+    return FormatObservationFile(it->second, bytes, error);
   error = "nothing to write";
   return false;
 }
@@ -203,7 +215,7 @@ bool WriteForecast(const Forecast& forecast, const std::string& dir, WriteSummar
     for (auto& [k, v] : p.observations) keys.push_back(k);
     for (const StepKey& key : keys) {
       std::string name, bytes, why;
-      if (!FieldFileName(p.spec.letters, key.base, key.stepIndex, name)) {
+      if (!FieldFileNameOf(p.spec.letters, key, name)) {
         error = "cannot name a file for " + p.spec.letters + " from " + FormatTime(key.base);
         return false;
       }
@@ -213,7 +225,7 @@ bool WriteForecast(const Forecast& forecast, const std::string& dir, WriteSummar
       }
       if (!WriteBytes(scratch.path / name, bytes, error)) return false;
       names.push_back(name);
-      steps.insert(static_cast<int>(HoursSinceEpoch(key.base)) * 16 + key.stepIndex);
+      steps.insert(static_cast<int>(HoursSinceEpoch(key.base)) * 16 + key.step);
     }
     rows.push_back(CatalogueRow{p.spec.name, p.spec.letters + "?????.*", p.spec.caption});
   }

@@ -5,22 +5,11 @@
 #include <cstdlib>
 
 #include "support/bank.h"
+#include "support/demodrive.h"
 #include "support/palette.h"
 #include "support/run.h"
 
 namespace {
-
-// Makes the demo drive in dir with the clock at `clock`; false when the
-// script fails.
-bool MakeDemoDrive(const TempDir& dir, const std::string& clock, std::string* err = nullptr) {
-  const std::string cmd = "WT_CLOCK='" + clock + "' sh '" + WT_SOURCE_DIR +
-                          "/demo/make-demo-drive.sh' '" + dir.path().string() + "' '" + WT_BIN_DIR +
-                          "' > '" + (dir.path() / "make.out").string() + "' 2> '" +
-                          (dir.path() / "make.err").string() + "'";
-  const int status = std::system(cmd.c_str());
-  if (err) *err = dir.Read("make.err");
-  return status == 0;
-}
 
 struct DemoDay {
   const char* clock;

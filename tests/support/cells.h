@@ -69,8 +69,7 @@ inline std::vector<std::string> ReadGraphicsCells(const std::function<uint32_t(i
 }
 
 // A text as ReadGraphicsCells reads it back: each character as the lowest
-// code drawn with the same glyph (the 14-line font draws some of code page
-// 437 alike: double lines as single ones, for one).
+// code drawn with the same glyph (a few of code page 437 share a shape).
 inline std::string Glyphs(const std::string& text, int cellHeight = 14) {
   const dev::RomFont& font = dev::ConsoleFont(cellHeight);
   std::string out;

@@ -87,7 +87,7 @@ TEST(ForecastFiles, StepCodesAndWhichFileWins) {
     int step;
   } cases[] = {{"A01C1500.00", 1}, {"A01C1500.96", 8}, {"A01C1500.C0", 9}, {"A01C1500.E4", 10},
                {"A01C1500.84", 0}, {"A01C1500.1", 0},  {"A01", 0}};
-  for (const Case& c : cases) EXPECT_EQ(StepOfFileName(c.name), c.step) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(FieldStepOfName(c.name), c.step) << c.name;
 
   ForecastScan scan = ScanOf({{1, {"A01$1500.24", "A01C1400.24", "A01C1412.24", "A01C1500.84"}}});
   EXPECT_TRUE(scan.productAvailable[1]);

@@ -417,6 +417,33 @@ TEST_F(FilesTest, FailedReplaceLeavesTheOldFileWhole) {
   EXPECT_EQ(HostEntries(drive_ + "/Data"), std::vector<std::string>{"Daily.Dat"});
 }
 
+// A link at the name is replaced, never written through; and a file is
+// deleted only while its name still stands for it.
+TEST_F(FilesTest, ReplaceAndDeleteNeverFollowALink) {
+  fs::create_directories(drive_ + "/Data");
+  WriteHost(drive_ + "/Data/DAILY.DAT", "the daily file");
+  fs::create_symlink(drive_ + "/Data/DAILY.DAT", drive_ + "/Data/red.res");
+  EXPECT_EQ(dev::ReplaceFile("\\DATA\\RED.RES", "planes", dev::FileSync::kUnsynced), dev::kDosOk);
+  EXPECT_EQ(ReadHost(drive_ + "/Data/DAILY.DAT"), "the daily file");
+  EXPECT_FALSE(fs::is_symlink(drive_ + "/Data/red.res"));
+  EXPECT_EQ(ReadHost(drive_ + "/Data/red.res"), "planes");
+
+  dev::FileId ours;
+  ASSERT_TRUE(dev::IdentifyFile("\\DATA\\RED.RES", ours));
+  // Someone puts a link in its place: the link and its target stay.
+  fs::remove(drive_ + "/Data/red.res");
+  fs::create_symlink(drive_ + "/Data/DAILY.DAT", drive_ + "/Data/red.res");
+  EXPECT_FALSE(dev::DeleteFileIf("\\DATA\\RED.RES", ours));
+  EXPECT_TRUE(fs::is_symlink(drive_ + "/Data/red.res"));
+  EXPECT_EQ(ReadHost(drive_ + "/Data/DAILY.DAT"), "the daily file");
+  // Our own file goes.
+  fs::remove(drive_ + "/Data/red.res");
+  ASSERT_EQ(dev::ReplaceFile("\\DATA\\RED.RES", "planes"), dev::kDosOk);
+  ASSERT_TRUE(dev::IdentifyFile("\\DATA\\RED.RES", ours));
+  EXPECT_TRUE(dev::DeleteFileIf("\\DATA\\RED.RES", ours));
+  EXPECT_FALSE(fs::exists(drive_ + "/Data/red.res"));
+}
+
 TEST_F(FilesTest, ListFilesSortedPlainFilesOnly) {
   for (const char* n : {"b.shp", "A.SHP", "c.Shp", "x.stm", ".hidden.shp", "NOEXT"})
     WriteHost(drive_ + "/Data/" + n, "x");

@@ -1,6 +1,5 @@
 // kivar's path from GRIB to the directory grid, the grid's limits, the
 // synthetic demo and the land mask raster.
-#include <eccodes.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,74 +13,18 @@
 #include "kit/kivar/grid.h"
 #include "kit/kivar/import.h"
 #include "kit/kivar/mask.h"
+#include "kit/kivar/writer.h"
 #include "kit/wtbank/topojson.h"
+#include "navmath/navmath.h"
+#include "support/grib.h"
 #include "support/tempdir.h"
+#include "wtview/wt_plots/wxfiles/landsea.h"
+#include "wtview/wt_plots/wxfiles/observations.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kivar;
-
-constexpr double kDegToRad = M_PI / 180;
-
-// Sea-level pressure in Pa with one low and one high: smooth enough that
-// bilinear interpolation from 2.5 degrees stays within a few tenths of a hPa.
-double AnalyticPressure(double lat, double lon) {
-  return 101300 + 1500 * std::cos(lat * kDegToRad) * std::sin(2 * lon * kDegToRad) -
-         800 * std::sin(lat * kDegToRad);
-}
-
-struct GribSpec {
-  std::string sample = "regular_ll_sfc_grib2";
-  std::string shortName = "prmsl";
-  std::string typeOfLevel = "meanSea";
-  long level = 0;
-  long date = 20261224, time = 1200, step = 24;
-  std::function<double(double, double)> value = AnalyticPressure;
-};
-
-// Appends one message made from an ecCodes sample to path, its values from
-// spec.value at the sample grid's own points.
-void WriteGrib(const std::string& path, const GribSpec& spec, bool global = true) {
-  codes_handle* h = codes_grib_handle_new_from_samples(nullptr, spec.sample.c_str());
-  ASSERT_NE(h, nullptr) << spec.sample;
-  if (spec.sample.rfind("regular_ll", 0) == 0 && global) {
-    codes_set_long(h, "Ni", 144);
-    codes_set_long(h, "Nj", 73);
-    codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 90);
-    codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0);
-    codes_set_double(h, "latitudeOfLastGridPointInDegrees", -90);
-    codes_set_double(h, "longitudeOfLastGridPointInDegrees", 357.5);
-    codes_set_double(h, "iDirectionIncrementInDegrees", 2.5);
-    codes_set_double(h, "jDirectionIncrementInDegrees", 2.5);
-    // The point count follows the new shape only once values of that size are set.
-    std::vector<double> zeros(144 * 73, 0.0);
-    codes_set_double_array(h, "values", zeros.data(), zeros.size());
-  }
-  size_t len = spec.typeOfLevel.size();
-  ASSERT_EQ(codes_set_string(h, "typeOfLevel", spec.typeOfLevel.c_str(), &len), 0);
-  codes_set_long(h, "level", spec.level);
-  len = spec.shortName.size();
-  ASSERT_EQ(codes_set_string(h, "shortName", spec.shortName.c_str(), &len), 0) << spec.shortName;
-  codes_set_long(h, "dataDate", spec.date);
-  codes_set_long(h, "dataTime", spec.time);
-  codes_set_long(h, "endStep", spec.step);
-  long points = 0;
-  codes_get_long(h, "numberOfPoints", &points);
-  size_t n = static_cast<size_t>(points);
-  std::vector<double> lats(n), lons(n), vals(n);
-  ASSERT_EQ(codes_grib_get_data(h, lats.data(), lons.data(), vals.data()), 0);
-  for (size_t i = 0; i < n; ++i) vals[i] = spec.value(lats[i], lons[i]);
-  ASSERT_EQ(codes_set_double_array(h, "values", vals.data(), n), 0);
-  const void* msg = nullptr;
-  size_t size = 0;
-  codes_get_message(h, &msg, &size);
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(msg, 1, size, f);
-  std::fclose(f);
-  codes_handle_delete(h);
-}
 
 float At(const GridValues& v, const DirectoryGrid& g, int i, int j) {
   return v[static_cast<size_t>(j - 1) * g.nx + (i - 1)];
@@ -119,7 +62,7 @@ TEST(KivarImport, AnalyticFieldComesBackOnTheGridInHectopascals) {
     ASSERT_EQ(p->scalars.size(), 1u);
     const auto& [key, values] = *p->scalars.begin();
     EXPECT_EQ(FormatTime(key.base), "2026-12-24 12Z");
-    EXPECT_EQ(kForecastSteps[key.stepIndex], 24);
+    EXPECT_EQ(key.Hours(), 24);
     for (int j : {1, 20, 37, 60, 73})
       for (int i : {1, 17, 80, 145, 169})
         EXPECT_NEAR(At(values, f.grid, i, j),
@@ -177,13 +120,7 @@ TEST(KivarImport, WindComponentsBecomeKnotsFromTheDirectionTheyBlowFrom) {
   TempDir dir(false);
   const std::string path = (dir.path() / "wind.grib2").string();
   GribSpec u, v;
-  u.shortName = "10u";
-  v.shortName = "10v";
-  u.typeOfLevel = v.typeOfLevel = "heightAboveGround";
-  u.level = v.level = 10;
-  // A westerly of 10 m/s in the north, a southerly of 5 m/s in the south.
-  u.value = [](double lat, double) { return lat > 0 ? 10.0 : 0.0; };
-  v.value = [](double lat, double) { return lat > 0 ? 0.0 : 5.0; };
+  WindComponents(u, v);
   WriteGrib(path, u);
   WriteGrib(path, v);
   Forecast f;
@@ -192,13 +129,13 @@ TEST(KivarImport, WindComponentsBecomeKnotsFromTheDirectionTheyBlowFrom) {
   ASSERT_TRUE(BuildImport({path}, {}, f, report, error)) << error;
   const ProductSeries* wind = Find(f, "AWG");
   ASSERT_NE(wind, nullptr);
-  const VectorValues& w = wind->vectors.begin()->second;
+  const std::vector<VectorPoint>& w = wind->vectors.begin()->second;
   const size_t north = static_cast<size_t>(60) * f.grid.nx + 10,
                south = static_cast<size_t>(10) * f.grid.nx + 10;
-  EXPECT_EQ(w.direction[north], 270);
-  EXPECT_EQ(w.value[north], 19);  // 10 m/s
-  EXPECT_EQ(w.direction[south], 180);
-  EXPECT_EQ(w.value[south], 10);
+  EXPECT_EQ(w[north].direction, 270);
+  EXPECT_EQ(w[north].value, 19);  // 10 m/s
+  EXPECT_EQ(w[south].direction, 180);
+  EXPECT_EQ(w[south].value, 10);
 }
 
 TEST(KivarImport, SkipsAndListsWhatItCannotUse) {
@@ -229,7 +166,7 @@ TEST(KivarImport, SkipsAndListsWhatItCannotUse) {
   const ProductSeries* p = Find(f, "A01");
   ASSERT_EQ(p->scalars.size(), 2u);
   EXPECT_EQ(FormatTime(p->scalars.begin()->first.base), "2026-12-24 00Z");
-  EXPECT_EQ(kForecastSteps[p->scalars.begin()->first.stepIndex], 24);
+  EXPECT_EQ(p->scalars.begin()->first.Hours(), 24);
   const ProductSeries* t = Find(f, "T2M");
   ASSERT_NE(t, nullptr);
   EXPECT_NEAR(t->scalars.begin()->second[0], 300 - 45 - 273.15,
@@ -353,17 +290,17 @@ TEST(KivarNames, FieldFileNamesCarryTheCodedBaseAndStep) {
     int step;
     const char* name;
   } cases[] = {
-      {{2026, 12, 24, 12, 0}, 8, "A01C2410.C0"},
-      {{2026, 10, 1, 0, 0}, 9, "A01A0100.E4"},
-      {{2027, 1, 31, 0, 0}, 0, "A0113100.00"},
+      {{2026, 12, 24, 12, 0}, 9, "A01C2410.C0"},
+      {{2026, 10, 1, 0, 0}, 10, "A01A0100.E4"},
+      {{2027, 1, 31, 0, 0}, 1, "A0113100.00"},
   };
   for (const Case& c : cases) {
     std::string name;
-    ASSERT_TRUE(FieldFileName("A01", c.base, c.step, name));
+    ASSERT_TRUE(FieldFileNameOf("A01", StepKey{c.base, c.step}, name));
     EXPECT_EQ(name, c.name);
   }
   std::string name;
-  EXPECT_FALSE(FieldFileName("A01", CivilTime{2026, 12, 24, 6, 0}, 0, name));
+  EXPECT_FALSE(FieldFileNameOf("A01", StepKey{CivilTime{2026, 12, 24, 6, 0}, 1}, name));
 }
 
 TEST(KivarClock, BaseTimesAreReadAndRoundedToTheCycle) {
@@ -404,7 +341,7 @@ TEST_F(KivarDemo, KarlDeepensAlongItsTrackAcrossTheAtlanticRoute) {
   const ProductSeries* p = Find(demo_, "A01");
   const DirectoryGrid& g = demo_.grid;
   double lastLon = -1e9, firstMin = 0;
-  for (int k : {0, 2, 4}) {
+  for (int k : {1, 3, 5}) {
     const GridValues& v = p->scalars.at(StepKey{CivilTime{2026, 12, 24, 0, 0}, k});
     float best = 1e9;
     double bestLon = 0;
@@ -418,7 +355,7 @@ TEST_F(KivarDemo, KarlDeepensAlongItsTrackAcrossTheAtlanticRoute) {
         }
       }
     EXPECT_GT(bestLon, lastLon);
-    if (k == 0)
+    if (k == 1)
       firstMin = best;
     else
       EXPECT_LT(best, firstMin);
@@ -427,11 +364,11 @@ TEST_F(KivarDemo, KarlDeepensAlongItsTrackAcrossTheAtlanticRoute) {
 }
 
 TEST_F(KivarDemo, WindsTurnAnticlockwiseRoundANorthernLow) {
-  // Around KARL at 48 h (43N 48W): south of it from the west, north of it
+  // Around KARL at 36 h (43N 48W): south of it from the west, north of it
   // from the east; strongest near the centre.
   const ProductSeries* w = Find(demo_, "AWG");
   const DirectoryGrid& g = demo_.grid;
-  const VectorValues& v = w->vectors.at(StepKey{CivilTime{2026, 12, 24, 0, 0}, 4});
+  const std::vector<VectorPoint>& v = w->vectors.at(StepKey{CivilTime{2026, 12, 24, 0, 0}, 4});
   auto at = [&](double lat, double lon) {
     const int i =
         static_cast<int>(std::lround((std::fmod(lon + 360, 360) - g.refLon) / g.spacing)) + 1;
@@ -439,33 +376,56 @@ TEST_F(KivarDemo, WindsTurnAnticlockwiseRoundANorthernLow) {
     return static_cast<size_t>(j - 1) * g.nx + (i - 1);
   };
   const size_t south = at(35, -47.5), north = at(50, -47.5);
-  EXPECT_NEAR(v.direction[south], 250, 40);
-  EXPECT_NEAR(v.direction[north], 70, 40);
-  EXPECT_GT(v.value[south], 20);
-  EXPECT_LT(v.value[south], 80);
+  EXPECT_NEAR(v[south].direction, 250, 40);
+  EXPECT_NEAR(v[north].direction, 70, 40);
+  EXPECT_GT(v[south].value, 20);
+  EXPECT_LT(v[south].value, 80);
 }
 
-TEST_F(KivarDemo, ReportsFillTheirColumnsAndShipsReachColumn80) {
+TEST_F(KivarDemo, ReportsReadBackAsLandStationsAndShips) {
   const ProductSeries* obs = Find(demo_, "SYN");
-  const std::vector<std::string>& lines = obs->observations.begin()->second;
-  ASSERT_GT(lines.size(), 20u);
-  EXPECT_EQ(lines.back(), "ENDAT/");
+  ASSERT_EQ(obs->observations.size(), 1u);
+  std::string text, error;
+  ASSERT_TRUE(FormatObservationFile(obs->observations.begin()->second, text, error)) << error;
+  const ObservationFile back = ParseObservationFile(text);
+  EXPECT_TRUE(back.endMarker);
+  EXPECT_EQ(back.heading.rfind("SYNTHETIC SURFACE REPORTS 24 DEC 2026 0000Z", 0), 0u);
+  ASSERT_GT(back.reports.size(), 20u);
   int ships = 0;
-  for (size_t i = 1; i + 1 < lines.size(); ++i) {
-    const std::string& l = lines[i];
-    SCOPED_TRACE(l);
-    const bool ship = l.rfind("DEMO", 0) == 0;
-    ships += ship;
-    EXPECT_EQ(l.size(), ship ? 80u : 61u);
-    EXPECT_NE(l.back(), ' ');
-    const double lat = std::stod(l.substr(8, 5)), lon = std::stod(l.substr(14, 6));
-    EXPECT_LE(std::fabs(lat), 90);
-    EXPECT_LE(std::fabs(lon), 180);
-    const int dir = std::stoi(l.substr(45, 2)), speed = std::stoi(l.substr(47, 2));
-    EXPECT_LE(dir, 36);
-    EXPECT_LT(speed, 100);
+  for (const ObservationReport& r : back.reports) {
+    SCOPED_TRACE(r.station);
+    EXPECT_EQ(r.ship, r.station.rfind("DEMO", 0) == 0) << "only the ships reach column 80";
+    ships += r.ship;
+    EXPECT_LE(std::fabs(ObservationNumber(r.latitude)), 90);
+    EXPECT_LE(std::fabs(ObservationNumber(r.longitude)), 180);
+    EXPECT_LE(ObservationNumber(r.windDirection), 36);
+    EXPECT_LT(ObservationNumber(r.windSpeed), 100);
+    EXPECT_FALSE(ObservationMissing(r.pressure));
   }
   EXPECT_GE(ships, 10);
+}
+
+TEST_F(KivarDemo, StormsSitOnTheFixesOfTheDemoDrivesStormFiles) {
+  // KARL's fixes at noon of the day before to three days after the base
+  // day, MAWAR's at 00Z: the lowest pressure near each fix is at the fix,
+  // give or take what the neighbouring highs and troughs pull it.
+  struct Fix {
+    double hours, lat, lon;
+  } fixes[] = {{-12, 35, -60}, {12, 39, -55}, {36, 43, -48}, {60, 47, -40},
+               {84, 51, -30},  {0, 14, 135},  {24, 16, 130}, {48, 18, 126}};
+  for (const Fix& f : fixes) {
+    SCOPED_TRACE(std::to_string(f.hours) + " h");
+    double bestLat = 0, bestLon = 0, best = 1e9;
+    for (double lat = f.lat - 5; lat <= f.lat + 5; lat += 0.25)
+      for (double lon = f.lon - 5; lon <= f.lon + 5; lon += 0.25)
+        if (DemoPressure(lat, lon, f.hours) < best) {
+          best = DemoPressure(lat, lon, f.hours);
+          bestLat = lat;
+          bestLon = lon;
+        }
+    EXPECT_NEAR(bestLat, f.lat, 1.5);
+    EXPECT_NEAR(bestLon, f.lon, 1.5);
+  }
 }
 
 TEST_F(KivarDemo, FrontsAndLabelsStayInsideTheSignedPlotRange) {
@@ -473,10 +433,10 @@ TEST_F(KivarDemo, FrontsAndLabelsStayInsideTheSignedPlotRange) {
   size_t lines = 0;
   bool karl = false;
   for (auto& [key, records] : fronts->graphics) {
-    for (const GraphicRecord& r : records) {
-      EXPECT_GE(r.x, 0);
-      lines += r.code == GraphicRecord::kLine;
-      karl |= r.code == GraphicRecord::kLabel && r.text == "KARL";
+    for (const FieldRecord& r : records.records) {
+      EXPECT_GE(r.first, 0);
+      lines += r.code == kGraphicLine;
+      karl |= r.code == kGraphicLabel && r.Text() == "KARL";
     }
   }
   EXPECT_GT(lines, 500u);
@@ -515,31 +475,89 @@ TEST(KivarMask, SquareIslandFillsTheCellsWhoseCentresItHolds) {
   EXPECT_EQ(row[201], kSea);
 }
 
-TEST(KivarMask, NaturalEarthLandAnswersWellKnownPoints) {
-  const fs::path atlas =
-      fs::path(WT_FIXTURES) / ".." / ".." / "data" / "node_modules" / "world-atlas";
-  if (!fs::exists(atlas / "land-10m.json")) GTEST_SKIP() << "world-atlas not installed";
-  std::vector<wtbank::GeoLine> rings;
-  std::string error;
-  ASSERT_TRUE(wtbank::ReadTopoJsonFile((atlas / "land-10m.json").string(), "land", rings, error))
-      << error;
+// A ring round the globe that is cut at 180 degrees, as Natural Earth's
+// Antarctica is, without an edge through the pole.
+TEST(KivarMask, RingRoundThePoleEnclosesThePole) {
+  std::vector<wtbank::GeoLine> rings(2);
+  for (double lon = -180; lon <= 180; lon += 10)
+    rings[0].points.push_back({lon, -65 + 5 * std::sin(lon * kDegToRad)});
+  rings[0].points.push_back(rings[0].points.front());
+  rings[0].closed = true;
+  // An island across the 180th meridian, its longitudes east and west.
+  rings[1].points = {{179.5, 10}, {-179.5, 10}, {-179.5, 11}, {179.5, 11}, {179.5, 10}};
+  rings[1].closed = true;
   const LandMask m = RasteriseLand(rings);
   struct Case {
-    const char* where;
     double lat, lon;
     uint8_t cls;
   } cases[] = {
-      {"Kassel, inland Germany", 51.3, 9.5, kLand},
-      {"mid-Atlantic", 30, -40, kSea},
-      {"Madeira", 32.75, -16.95, kLand},
-      {"St Helena", -15.95, -5.7, kLand},
-      {"off St Helena", -15.95, -6.2, kSea},
-      {"inland Antarctica", -80, 30, kLand},
-      {"the North Pole", 90, 0, kSea},
-      {"Fiji across 180", -16.6, 179.4, kLand},
-      {"Pacific east of 180", 30, -170, kSea},
+      {-90, 0, kLand},      {-89.99, 123, kLand},  {-75, -170, kLand},  {-72, 90, kLand},
+      {-58, 90, kSea},      {-72, -90, kLand},     {-68, -90, kSea},    {89.99, 0, kSea},
+      {10.5, 179.8, kLand}, {10.5, -179.8, kLand}, {10.5, 179.3, kSea}, {10.5, -179.3, kSea},
   };
-  for (const Case& c : cases) EXPECT_EQ(m.Lookup(c.lat, c.lon), c.cls) << c.where;
+  for (const Case& c : cases) EXPECT_EQ(m.Lookup(c.lat, c.lon), c.cls) << c.lat << " " << c.lon;
+}
+
+// The mask files kivar writes, answered by the lookup the chart uses.
+class KivarMaskFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path atlas =
+        fs::path(WT_FIXTURES) / ".." / ".." / "data" / "node_modules" / "world-atlas";
+    std::vector<wtbank::GeoLine> rings;
+    std::string error;
+    if (!wtbank::ReadTopoJsonFile((atlas / "land-10m.json").string(), "land", rings, error)) return;
+    dir_ = new TempDir(false);
+    WriteSummary summary;
+    written_ = WriteMask(RasteriseLand(rings), (dir_->path() / "kivar").string(), summary, error);
+    files_ = summary.files;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    if (!dir_) GTEST_SKIP() << "world-atlas not installed";
+    ASSERT_TRUE(written_);
+  }
+  static int16_t Lookup(float lat, float lon) {
+    static LandSeaMemory memory;
+    return LandSeaLookup(memory, lat, lon, [](int n, auto& lsx, auto& lsdat) {
+      lsx = ParseMaskWords(dir_->Read("kivar/" + MaskIndexName(n)));
+      lsdat = ParseMaskWords(dir_->Read("kivar/" + MaskRunsName(n)));
+      return !lsx.empty();
+    });
+  }
+  static TempDir* dir_;
+  static bool written_;
+  static size_t files_;
+};
+TempDir* KivarMaskFiles::dir_ = nullptr;
+bool KivarMaskFiles::written_ = false;
+size_t KivarMaskFiles::files_ = 0;
+
+TEST_F(KivarMaskFiles, NaturalEarthLandAnswersWellKnownPoints) {
+  EXPECT_EQ(files_, 16u);
+  struct Case {
+    const char* where;
+    float lat, lon;
+    bool land;
+  } cases[] = {
+      {"Kassel, inland Germany", 51.3f, 9.5f, true},
+      {"mid-Atlantic", 30, -40, false},
+      {"Madeira", 32.75f, -16.95f, true},
+      {"St Helena", -15.97f, -5.7f, true},
+      {"off St Helena", -15.95f, -6.2f, false},
+      {"inland Antarctica", -80, 30, true},
+      {"Antarctica south of its outline's lowest point", -86, -156, true},
+      {"the South Pole", -89.99f, 0, true},
+      {"the South Pole, another meridian", -89.99f, 200, true},
+      {"the North Pole", 89.99f, 0, false},
+      {"Fiji across 180", -16.6f, 179.4f, true},
+      {"Pacific east of 180", 30, -170, false},
+      {"Ross Sea", -76, 180, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lookup(c.lat, c.lon) != 0, c.land) << c.where;
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "devices/clock.h"
 #include "devices/consolefont.h"
 #include "devices/input.h"
 #include "devices/machine.h"
@@ -170,8 +172,8 @@ TEST_F(ServicesTest, MouseRangePositionAndMotion) {
   dev::Idle();
   int16_t dx = 0, dy = 0;
   dev::MouseMotion(dx, dy);
-  EXPECT_EQ(dx, 100);
-  EXPECT_EQ(dy, 100);  // 16 mickeys per 8 pixels down
+  EXPECT_EQ(dx, 20);  // a mickey per 5 pixels of travel
+  EXPECT_EQ(dy, 10);
   dev::MouseMotion(dx, dy);
   EXPECT_EQ(dx, 0);
   EXPECT_EQ(dy, 0);
@@ -211,6 +213,33 @@ TEST_F(ServicesTest, MouseOperationsDoNothingWithoutAMouse) {
   EXPECT_EQ(dev::M().mouse.x, before);
 }
 
+// A wait returns for input that arrived since the last wait, not for input
+// the caller left unread: a loop that never reads the mouse must not spin.
+TEST_F(ServicesTest, WaitsReturnForNewInputOnly) {
+  dev::ResetMachine("click 100 100\nwait 5000\nkey ESC\n");
+  ASSERT_EQ(dev::MouseInit(), 1);
+  EXPECT_TRUE(dev::WaitForInput(1000)) << "the click";
+  int64_t before = dev::ElapsedMs();
+  EXPECT_FALSE(dev::WaitForInput(1000)) << "the press nobody read is old now";
+  EXPECT_GE(dev::ElapsedMs() - before, 1000) << "and the wait took its time";
+  EXPECT_TRUE(dev::WaitForInput()) << "the Esc after the script's pause";
+  EXPECT_FALSE(dev::WaitForInput(100)) << "the Esc still waits unread, but it is not new";
+  EXPECT_EQ(dev::InKey(), "\x1b");
+  int16_t buttons = 0, x = 0, y = 0, events = 0;
+  dev::MousePoll(buttons, x, y, events);
+  EXPECT_EQ(events, 2) << "the latched press is still there for a reader";
+  dev::PushKey("a");
+  EXPECT_TRUE(dev::WaitForInput(0)) << "a key pushed while nobody waited is new";
+}
+
+TEST_F(ServicesTest, WithoutAMouseDriverAPressIsDropped) {
+  ::setenv("WT_MOUSE", "none", 1);
+  dev::ResetMachine("click 100 100\n");
+  EXPECT_EQ(dev::MouseInit(), 0);
+  EXPECT_FALSE(dev::WaitForInput(1000)) << "the click reaches no driver";
+  EXPECT_EQ(dev::M().mouse.latchedEvents, 0);
+}
+
 TEST_F(ServicesTest, SetClipRectArgumentOrder) {
   dev::ResetMachine();
   dev::SetClipRect(600, 10, 300, 20);
@@ -222,3 +251,28 @@ TEST_F(ServicesTest, SetClipRectArgumentOrder) {
 }
 
 }  // namespace
+
+// Frames, scroll marks and the tag mark must look like what they are: the
+// Unicode fonts draw a single line for a double one and an arrow for a
+// triangle, so each cell height must find the PC's own shapes.
+TEST_F(ServicesTest, ConsoleFontsDrawEachFrameAndMarkCharacterApart) {
+  const struct {
+    unsigned char code, lookalike;
+  } pairs[] = {
+      {205, 196}, {186, 179}, {201, 218}, {187, 191}, {200, 192}, {188, 217},  // double vs single
+      {214, 218}, {213, 218},                                                  // mixed corners
+      {30, 24},   {31, 25},   {16, 26},                                        // marks vs arrows
+      {155, 'o'},                                                              // cent, not o-slash
+  };
+  dev::ResetMachine();
+  for (int height : {8, 14, 16}) {
+    const dev::RomFont& font = dev::ConsoleFont(height);
+    for (const auto& p : pairs) {
+      EXPECT_NE(std::memcmp(font.glyphs[p.code], font.glyphs[p.lookalike], 16), 0)
+          << "height " << height << ": code " << int(p.code) << " drawn as " << int(p.lookalike);
+      bool inked = false;
+      for (int line = 0; line < height; ++line) inked |= font.glyphs[p.code][line] != 0;
+      EXPECT_TRUE(inked) << "height " << height << ": code " << int(p.code) << " is blank";
+    }
+  }
+}

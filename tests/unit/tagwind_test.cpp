@@ -131,14 +131,16 @@ TEST(TagWindowSingle, MovesAndPicks) {
       {"key ALT+P\ntype X\ntype T\nkey ENTER", 1},
       {"click 0 0 right\nkey ENTER", 1},
       {"key DOWN\nclick 0 0", 2},
-      // Vertical motion: 2 mickeys per pixel; more than 2 in all is one step.
-      {"move 0 2\nkey ENTER", 2},
-      {"move 0 1\nkey ENTER", 1},
-      {"move 0 1\nmove 0 2\nkey ENTER", 2},
-      {"move 0 5\nmove 0 4\nkey ENTER", 2},  // +10 down, then -2 is not yet up
-      {"move 0 5\nmove 0 3\nkey ENTER", 1},  // -4 is
+      // Vertical motion: a mickey per 5 pixels; more than 2 in all is one step.
+      {"move 0 15\nkey ENTER", 2},
+      {"move 0 10\nkey ENTER", 1},
+      {"move 0 5\nmove 0 15\nkey ENTER", 2},
+      {"move 0 4\nmove 0 8\nmove 0 12\nmove 0 16\nkey ENTER", 2},  // slow travel adds up
+      {"move 0 25\nmove 0 15\nkey ENTER", 2},  // +5 down, then -2 is not yet up
+      {"move 0 25\nmove 0 5\nkey ENTER", 1},   // -4 is
+      {"move 0 300\nkey ENTER", 2},              // a long way at once is still one row
       {"move 40 0\nkey ENTER", 1},
-      {"key DOWN\nkey DOWN\nmove 0 20\nmove 0 10\nkey ENTER", 3},
+      {"key DOWN\nkey DOWN\nmove 0 50\nmove 0 25\nkey ENTER", 3},
       {"key ESC", 0},
   };
   for (const auto& c : cases) {

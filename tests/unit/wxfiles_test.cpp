@@ -8,8 +8,10 @@
 #include <tuple>
 #include <vector>
 
+#include "mapbkrnd/names.h"
 #include "wtview/wt_plots/wxfiles/catalogfiles.h"
 #include "wtview/wt_plots/wxfiles/fieldfile.h"
+#include "wtview/wt_plots/wxfiles/fieldnames.h"
 #include "wtview/wt_plots/wxfiles/landsea.h"
 #include "wtview/wt_plots/wxfiles/maptext.h"
 #include "wtview/wt_plots/wxfiles/observations.h"
@@ -660,4 +662,37 @@ TEST(CatalogueFiles, RequestsMatchedOnceEach) {
 
   table[0].productName = std::string(26, 'N');
   EXPECT_FALSE(FormatProductsList(table, text, error));
+}
+
+TEST(FieldFileNames, WrittenNamesReadBackAsTheirStepAndValidTime) {
+  struct Case {
+    int month, day, hour, hours;
+    const char* name;
+    const char* validTime;  // AdvanceDtg's label of the name's base and step
+  } cases[] = {
+      {12, 24, 12, 120, "A01C2410.C0", "29 DEC 1200Z "},
+      {10, 1, 0, 144, "A01A0100.E4", "07 OCT 0000Z "},
+      {12, 31, 12, 36, "A01C3110.36", "02 JAN 0000Z "},
+      {2, 28, 0, 24, "A0122800.24", "01 MAR 0000Z "},
+      {1, 9, 0, 0, "A0110900.00", "09 JAN 0000Z "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string code, name, shortForm, label;
+    ASSERT_TRUE(CodedBaseDtg(c.month, c.day, c.hour, code));
+    const int step = FieldStepOfHours(c.hours);
+    ASSERT_TRUE(FieldFileName("A01", code, step, name));
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(FieldStepOfName(name), step);
+    AdvanceDtg(name.substr(3, 4), kFieldStepTable[step].hours, shortForm, label, 2027);
+    EXPECT_EQ(label, c.validTime);
+  }
+  std::string code, name;
+  EXPECT_EQ(FieldStepOfHours(84), 0) << "no 84-hour step";
+  EXPECT_EQ(FieldStepOfName("A01C2410.84"), 0);
+  EXPECT_EQ(FieldStepOfName("A01C241"), 0);
+  EXPECT_FALSE(CodedBaseDtg(12, 24, 6, code)) << "only the 00Z and 12Z cycles have a code";
+  EXPECT_FALSE(CodedBaseDtg(13, 1, 0, code));
+  EXPECT_FALSE(FieldFileName("A1", "C241", 1, name));
+  EXPECT_FALSE(FieldFileName("A01", "C241", 11, name));
 }

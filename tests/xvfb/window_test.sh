@@ -8,23 +8,52 @@ src=$2
 . "$src/tests/xvfb/common.sh"
 
 cd "$work/drive"
-WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy "$bin/wtview" >"$work/out" 2>&1 &
+# ALSA, which finds no sound card on a test machine: the fallback to silence.
+WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=alsa "$bin/wtview" >"$work/out" 2>&1 &
 app=$!
 win=$(timeout 20 xdotool search --sync --name "Wavetrek wtview" | head -1)
 if [ -z "$win" ]; then echo "no wtview window appeared"; cat "$work/out"; exit 1; fi
 sleep 1
-# The ship list comes first: tag the bar's ship and go on to the chart.
-xdotool windowfocus --sync "$win"
-xdotool key --window "$win" Return
-sleep 1
-import -window root "$work/screen.png"
-# The window (640x480 at scale 1) is centred on the 1400x1000 screen; the
-# screen-border panel colour of the demo palette shows right of the chart.
+# The window (640x480 at scale 1) is centred on the 1400x1000 screen.
 geometry=$(xdotool getwindowgeometry "$win")
 echo "$geometry"
 pos=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 set -- $pos
 wx=$1; wy=$2
+
+# The ship list (text rows of 19.2 pixels): the bar, grey, on the first of
+# the four lines (rows 12-15); the others blue. bar_row ROW: the colour of a
+# blank cell of that row, column 62.
+bar_row() {
+    import -window root "$work/list.png"
+    convert "$work/list.png" -format "%[pixel:p{$(( wx + 492 )),$(( wy + ($1 * 192 - 96) / 10 ))}]" info: |
+        tr -c '0-9\n' ' ' | xargs
+}
+grey="170 170 170"
+wait_bar() {
+    for _ in $(seq 20); do sleep 0.2; [ "$(bar_row $1)" = "$grey" ] && return 0; done
+    echo "$2: row $1 is $(bar_row $1), not the bar"
+    cp "$work/list.png" /tmp/wtview-xvfb-list.png
+    exit 1
+}
+wait_bar 12 "the list"
+# The pointer coming into the window is no motion: the bar stays put.
+xdotool mousemove --sync 5 5
+xdotool mousemove --sync $(( wx + 600 )) $(( wy + 400 ))
+sleep 0.5
+wait_bar 12 "after the pointer came in"
+# Real motion is: 20 pixels down steps one row, 20 up steps back.
+xdotool mousemove_relative --sync 0 20
+wait_bar 13 "after moving down"
+xdotool mousemove_relative --sync 0 -20
+wait_bar 12 "after moving up"
+
+# Tag the bar's ship and go on to the chart; the screen-border panel colour
+# of the demo palette shows right of the chart.
+xdotool windowfocus --sync "$win"
+xdotool key --window "$win" Return
+sleep 1
+import -window root "$work/screen.png"
 px=$(( wx + 600 )); py=$(( wy + 240 ))
 colour=$(convert "$work/screen.png" -format "%[pixel:p{$px,$py}]" info:)
 echo "panel pixel at $px,$py: $colour"
@@ -36,6 +65,9 @@ if ! { near "${1:-0}" 53 && near "${2:-0}" 45 && near "${3:-0}" 215; }; then
     cp "$work/screen.png" /tmp/wtview-xvfb-failed.png
     exit 1
 fi
+# Two keys the chart does not know: two beeps, at most one line about sound.
+xdotool key --window "$win" x x
+sleep 0.5
 # A click on DR PTS in the right-hand panel draws the DR points; give a
 # slow build a few seconds to show them.
 xdotool mousemove --sync $(( wx + 560 )) $(( wy + 70 )) click 1
@@ -59,4 +91,7 @@ if kill -0 $app 2>/dev/null; then echo "wtview did not end on Esc"; exit 1; fi
 wait $app
 status=$?
 [ $status -eq 0 ] || { echo "wtview ended with status $status"; cat "$work/out"; exit 1; }
+if grep -q "ALSA lib" "$work/out" || [ "$(grep -c -i "sound" "$work/out")" -gt 1 ]; then
+    echo "more than one line about sound:"; cat "$work/out"; exit 1
+fi
 echo "window test passed"

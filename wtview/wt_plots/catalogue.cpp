@@ -33,19 +33,8 @@ void FileAtLabel(int p, const std::string& label, const ForecastScan& scan, std:
 
 }  // namespace
 
-const std::array<ForecastStep, kForecastSteps + 1> kForecastHours = {{
-    {0, "", ""},
-    {0, "00", "00"},
-    {12, "12", "12"},
-    {24, "24", "24"},
-    {36, "36", "36"},
-    {48, "48", "48"},
-    {60, "60", "60"},
-    {72, "72", "72"},
-    {96, "96", "96"},
-    {120, "120", "C0"},
-    {144, "144", "E4"},
-}};
+const std::array<const char*, kForecastSteps + 1> kForecastStepCaptions = {
+    "", "00", "12", "24", "36", "48", "60", "72", "96", "120", "144"};
 
 CatalogueLoad LoadProductCatalogue(const std::string& directory, int maxProducts,
                                    ProductCatalogue& catalogue) {
@@ -77,14 +66,6 @@ CatalogueLoad LoadProductCatalogue(const std::string& directory, int maxProducts
   return result;
 }
 
-int StepOfFileName(const std::string& name) {
-  if (name.size() < 11) return 0;
-  std::string code = name.substr(9, 2);
-  for (int k = 1; k <= kForecastSteps; ++k)
-    if (code == kForecastHours[static_cast<size_t>(k)].hourCode) return k;
-  return 0;
-}
-
 void ScanProductFiles(int row, const std::vector<std::string>& names, ForecastScan& scan,
                       int year) {
   if (row < 1 || row > kMaxCatalogueRows) return;
@@ -92,10 +73,10 @@ void ScanProductFiles(int row, const std::vector<std::string>& names, ForecastSc
   if (!names.empty()) scan.productAvailable[p] = true;
   for (const std::string& f : names) {
     if (f.find('$') != std::string::npos) continue;  // a contour cache
-    int k = StepOfFileName(f);
+    int k = FieldStepOfName(f);
     if (k == 0) continue;
     std::string shortForm, longForm;
-    AdvanceDtg(f.substr(3, 4), kForecastHours[static_cast<size_t>(k)].hours, shortForm, longForm,
+    AdvanceDtg(f.substr(3, 4), kFieldStepTable[static_cast<size_t>(k)].hours, shortForm, longForm,
                year);
     scan.forecastFile[p][static_cast<size_t>(k)] = f;
     scan.validTimeLabel[p][static_cast<size_t>(k)] = longForm;
@@ -181,8 +162,8 @@ std::string MatchSlotsToStep(int step, const ForecastScan& scan, WeatherSelectio
     if (!sel.slotFile[slot].empty() && sel.slotFile[slot].size() >= 7) {
       std::string shortForm, longForm;
       AdvanceDtg(sel.slotFile[slot].substr(3, 4),
-                 kForecastHours[static_cast<size_t>(sel.slotHour[slot])].hours, shortForm, longForm,
-                 year);
+                 kFieldStepTable[static_cast<size_t>(sel.slotHour[slot])].hours, shortForm,
+                 longForm, year);
       frameTime = SixCharacters(shortForm);
     }
   }

@@ -14,19 +14,17 @@
 #include <vector>
 
 #include "wtview/wt_plots/wxfiles/catalogfiles.h"
+#include "wtview/wt_plots/wxfiles/fieldnames.h"
 
-constexpr int kForecastSteps = 10;
+// The ten steps of the field file names, with their hours and hour codes
+// in kFieldStepTable.
+constexpr int kForecastSteps = kFieldSteps;
 constexpr int kMaxSlots = 3;
 constexpr int kMaxCatalogueRows = 13;  // maxProducts + 1 on VGA
 constexpr int kNoStep = 999;           // slotHour of a slot without a file
 
-struct ForecastStep {
-  int hours;
-  const char* caption;   // the step button's text
-  const char* hourCode;  // characters 10-11 of a field file name
-};
-// Index 1-10 (0 unused).
-extern const std::array<ForecastStep, kForecastSteps + 1> kForecastHours;
+// The step buttons' texts, index 1-10 (0 unused).
+extern const std::array<const char*, kForecastSteps + 1> kForecastStepCaptions;
 
 // Slot colours: cyan, brown, light red for slots 1, 2, 3.
 constexpr std::array<int, kMaxSlots + 1> kSlotColours = {0, 3, 6, 12};
@@ -81,8 +79,6 @@ void ScanForecastFiles(const std::string& directory, const ProductCatalogue& cat
                        ForecastScan& scan, int year);
 // The scan of one product's file names (sorted, as the directory lists them).
 void ScanProductFiles(int row, const std::vector<std::string>& names, ForecastScan& scan, int year);
-// The step of a field file name from its characters 10-11; 0 for none.
-int StepOfFileName(const std::string& name);
 
 // hourAvailable from the selection, as the step buttons show it: steps for
 // which a selected product has a file (row 1 stands for the selection the

@@ -1,0 +1,544 @@
+#include "wtedit/stormform.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "devices/clock.h"
+#include "devices/graphics.h"
+#include "devices/input.h"
+#include "devices/numeric.h"
+#include "devices/services.h"
+#include "devices/sound.h"
+#include "devices/video.h"
+#include "navmath/navmath.h"
+#include "ui/keys.h"
+#include "wtedit/dtg.h"
+#include "wtedit/formscreen.h"
+#include "wtedit/grafutil.h"
+
+namespace {
+
+constexpr int kNameRow = 3;
+constexpr int kFirstRow = 8;
+constexpr int kButtonX = 545;
+constexpr const char* kStormSymbol = " C4U2G3R6H3";
+constexpr int kStormSymbolScale = 5;
+
+bool AllDigits(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+class StormForm {
+ public:
+  StormForm(Editor& editor, StormFormState& form) : ed_(editor), f_(form) {}
+  void Layout();
+  void Run();
+
+ private:
+  int Kind() const { return StormFieldKindOf(f_.field); }
+  int Position() const { return StormFieldPosition(f_.field); }
+  int Start() const { return StormFieldColumn(f_.field); }
+  int End() const { return Start() + StormFieldWidth(f_.field) - 1; }
+  int RowOf(int field) const {
+    const int p = StormFieldPosition(field);
+    return p == 0 ? kNameRow : kFirstRow + p - f_.first;
+  }
+  bool Visible(int p) const { return p >= f_.first && p < f_.first + kStormFormVisible; }
+  std::string& Text() { return f_.fields[static_cast<size_t>(f_.field)]; }
+  int Offset() const { return f_.column - Start(); }
+
+  void ShowField(int field);
+  void ShowPosition(int p);
+  void ShowPositions();
+  void ShowButtons(char pressed = 0);
+  void Message(const std::string& text) { screen_.Message(text, 5); }
+  void Error(const std::string& text) {
+    screen_.Message(text, 4);
+    dev::Beep();
+  }
+
+  void GoTo(int field, bool atEnd = false);
+  void ScrollTo(int p);
+  void NextField();
+  void PreviousField();
+  void Right();
+  void Left();
+  void UpDown(int step);
+  void Type(char c);
+  void MovePosition(int from, int to);
+  void InsertPosition();
+  void DeletePosition();
+
+  void Enter();
+  bool EnterPosition();
+  bool EnterRadius();
+  bool EnterDtg();
+  void Save();
+  void Quit();
+  void Help();
+  void RedrawPanel();
+
+  Editor& ed_;
+  StormFormState& f_;
+  FormScreen screen_{24, 3, 76, 15, 1};
+  FormCursor cursor_;
+};
+
+void StormForm::Layout() {
+  dev::SetScreenMode(9);
+  ApplyFormPalette();
+  gfx::FillBox(10, 10, 630, 310, 15);
+  gfx::FillBox(13, 13, 627, 307, 1);
+  gfx::FillBox(10, 313, 630, 349, 15);
+  gfx::FillBox(13, 316, 627, 346, 1);
+  dev::GraphicsTextAt(FitField(BlankField(29) + f_.title, 76), 2, 3, 0, 7);
+  dev::GraphicsTextAt(FitField("    STORM NAME", 76), 3, 3, 4, 7);
+  gfx::Box(134, 27, 232, 42, 1);
+  dev::GraphicsTextAt(BlankField(76), 4, 3, 15, 7);
+  dev::GraphicsTextAt(
+      "    Position       WIND   DTG                                               ", 5, 3, 0, 7);
+  dev::GraphicsTextAt(
+      "    DDMMH DDDMMH  RADIUS MMDDHH                                             ", 6, 3, 0, 7);
+  dev::GraphicsTextAt(" " + std::string(74, static_cast<char>(205)) + " ", 7, 3, 0, 7);
+  if (IsBlankField(f_.fields[static_cast<size_t>(StormPositionField(1, kStormDtgField))])) {
+    const dev::DateTime now = dev::Now();
+    f_.fields[static_cast<size_t>(StormPositionField(1, kStormDtgField))] =
+        FitField(TwoDigits(now.month) + TwoDigits(now.day) + ed_.config.synopticHour2, 6);
+  }
+  ShowField(1);
+  ShowPositions();
+  ShowButtons();
+  f_.panel = MakeMapPanel(290, 110, 620, 290);
+  ClearMapPanel(f_.panel);
+  MapText region;
+  std::string problem;
+  f_.mapRegionAvailable = ReadMapPanelRegion(region, problem);
+  if (!problem.empty()) Error(problem);
+  if (f_.mapRegionAvailable) {
+    SetPanelBounds(f_.panel, region.north, region.south, region.east, region.west);
+    DrawPanelMap(f_.panel);
+  }
+  if (f_.inUse > 0) RedrawPanel();
+}
+
+void StormForm::ShowField(int field) {
+  const int p = StormFieldPosition(field);
+  if (p > 0 && !Visible(p)) return;
+  dev::GraphicsTextAt(f_.fields[static_cast<size_t>(field)], RowOf(field), StormFieldColumn(field),
+                      1, 7);
+}
+
+void StormForm::ShowPosition(int p) {
+  if (!Visible(p)) return;
+  const int row = kFirstRow + p - f_.first;
+  const std::string n = std::to_string(p);
+  dev::GraphicsTextAt((p < 10 ? " " + n : n) + " ", row, 3, 4, 1);
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
+    ShowField(StormPositionField(p, kind));
+}
+
+void StormForm::ShowPositions() {
+  for (int p = f_.first; p < f_.first + kStormFormVisible; ++p) ShowPosition(p);
+}
+
+void StormForm::ShowButtons(char pressed) {
+  static constexpr std::pair<const char*, int> kButtons[] = {
+      {"&HELP", 20}, {"&SAVE", 40}, {"&QUIT", 60}};
+  for (auto [caption, y] : kButtons)
+    DrawButton(caption, kButtonX, y, 70, 8, 0, -1, pressed == caption[1] ? -1 : 0);
+}
+
+void StormForm::ScrollTo(int p) {
+  int first = f_.first;
+  if (p < first) first = p;
+  if (p >= first + kStormFormVisible) first = p - kStormFormVisible + 1;
+  first = std::clamp(first, 1, kStormFormPositions - kStormFormVisible + 1);
+  if (first != f_.first) {
+    f_.first = first;
+    ShowPositions();
+  }
+}
+
+void StormForm::GoTo(int field, bool atEnd) {
+  field = std::clamp(field, 1, kStormFormFields);
+  if (field == 2 || field == 3) field = atEnd ? 1 : 4;
+  const int p = StormFieldPosition(field);
+  if (p > 0) ScrollTo(p);
+  f_.field = field;
+  f_.column = atEnd ? End() : Start();
+}
+
+void StormForm::NextField() {
+  if (f_.field >= kStormFormFields) return;
+  GoTo(f_.field == 1 ? 4 : f_.field + 1);
+}
+
+void StormForm::PreviousField() {
+  if (f_.field == 1) return;
+  GoTo(f_.field == 4 ? 1 : f_.field - 1, true);
+}
+
+void StormForm::Right() {
+  if (f_.column < End())
+    ++f_.column;
+  else
+    NextField();
+}
+
+void StormForm::Left() {
+  if (f_.column > Start())
+    --f_.column;
+  else
+    PreviousField();
+}
+
+void StormForm::UpDown(int step) {
+  const int p = Position();
+  const int offset = Offset();
+  if (p == 0) {
+    if (step > 0) GoTo(StormPositionField(f_.first, kStormTextField));
+    return;
+  }
+  const int target = p + step;
+  if (target < 1) return GoTo(1);
+  if (target > kStormFormPositions) return;
+  GoTo(StormPositionField(target, Kind()));
+  f_.column = std::min(Start() + offset, End());
+}
+
+void StormForm::Type(char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const bool text = Kind() == kStormTextField;
+  if (text ? (c < 32 || c > 122) : (c < '0' || c > '9')) return dev::Beep();
+  Text()[static_cast<size_t>(Offset())] = c;
+  ShowField(f_.field);
+  f_.saved = false;
+  // A field typed to its end is taken as if Enter had been pressed.
+  if (f_.column == End() && f_.field != 1)
+    Enter();
+  else
+    Right();
+}
+
+void StormForm::MovePosition(int from, int to) {
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
+    f_.fields[static_cast<size_t>(StormPositionField(to, kind))] =
+        f_.fields[static_cast<size_t>(StormPositionField(from, kind))];
+  f_.positions[static_cast<size_t>(to)] = f_.positions[static_cast<size_t>(from)];
+}
+
+void StormForm::InsertPosition() {
+  const int p = Position();
+  if (p == 0 || f_.inUse >= kStormFormPositions) return dev::Beep();
+  for (int q = kStormFormPositions; q > p; --q) MovePosition(q - 1, q);
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
+    f_.fields[static_cast<size_t>(StormPositionField(p, kind))] =
+        BlankField(StormFieldWidth(StormPositionField(p, kind)));
+  f_.positions[static_cast<size_t>(p)] = StormPosition{};
+  ++f_.inUse;
+  f_.saved = false;
+  ShowPositions();
+  GoTo(StormPositionField(p, kStormTextField));
+}
+
+void StormForm::DeletePosition() {
+  const int p = Position();
+  if (p == 0 || p > f_.inUse) return dev::Beep();
+  for (int q = p; q < kStormFormPositions; ++q) MovePosition(q + 1, q);
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
+    f_.fields[static_cast<size_t>(StormPositionField(f_.inUse, kind))] =
+        BlankField(StormFieldWidth(StormPositionField(f_.inUse, kind)));
+  f_.positions[static_cast<size_t>(f_.inUse)] = StormPosition{};
+  --f_.inUse;
+  f_.saved = false;
+  ShowPositions();
+  GoTo(StormPositionField(p, kStormTextField));
+  RedrawPanel();
+}
+
+bool StormForm::EnterPosition() {
+  StormPosition& pos = f_.positions[static_cast<size_t>(Position())];
+  std::string& field = Text();
+  pos.text = field;
+  float lat = 0, lon = 0;
+  if (!ParsePosition(field, lat, lon)) {
+    Error("***  Error in latitude longitude input " + field);
+    pos.text.clear();
+    field = BlankField(12);
+    ShowField(f_.field);
+    f_.column = Start();
+    return false;
+  }
+  pos.latitude = lat;
+  pos.longitude = lon;
+  Message("Enter wind radius in nautical miles (OPTIONAL entry)");
+  RedrawPanel();
+  return true;
+}
+
+bool StormForm::EnterRadius() {
+  f_.positions[static_cast<size_t>(Position())].windRadius =
+      static_cast<float>(num::ValText(Text()));
+  Message("Enter DTG of storm position as Month/Day/Hour");
+  return true;
+}
+
+bool StormForm::EnterDtg() {
+  const int p = Position();
+  const std::string& text = Text();
+  if (!AllDigits(text)) {
+    Error("*** Must be 6 numbers ***");
+    f_.column = Start();
+    return false;
+  }
+  if (!ValidStormDtg(text, ed_.config.monthDays)) {
+    Error("*** Month, day or hour out of range ***");
+    f_.column = Start();
+    return false;
+  }
+  f_.positions[static_cast<size_t>(p)].dtg = text;
+  Message("Enter latitude and longitude of storm position.");
+  if (p < kStormFormPositions) {
+    std::string& next = f_.fields[static_cast<size_t>(StormPositionField(p + 1, kStormDtgField))];
+    if (IsBlankField(next)) {
+      next = AdvanceStormDtg(text, ed_.config.monthDays);
+      ShowField(StormPositionField(p + 1, kStormDtgField));
+    }
+  }
+  return true;
+}
+
+void StormForm::Enter() {
+  screen_.ClearMessage();
+  const int p = Position();
+  if (p > 0) f_.inUse = std::max(f_.inUse, p);
+  bool ok = true;
+  if (p == 0) {
+    GoTo(StormPositionField(1, kStormTextField));
+    Message("Enter latitude and longitude of position.");
+    return;
+  }
+  switch (Kind()) {
+    case kStormTextField: ok = EnterPosition(); break;
+    case kStormRadiusField: ok = EnterRadius(); break;
+    case kStormDtgField: ok = EnterDtg(); break;
+    default: break;
+  }
+  if (ok) NextField();
+}
+
+void StormForm::RedrawPanel() {
+  if (f_.inUse < 2 && !f_.mapRegionAvailable) return;
+  std::vector<PanelPoint> points;
+  std::vector<float> radii;
+  for (int p = 1; p <= f_.inUse; ++p) {
+    const StormPosition& s = f_.positions[static_cast<size_t>(p)];
+    if (s.latitude == 0 && s.longitude == 0) continue;
+    points.push_back({s.latitude, s.longitude});
+    radii.push_back(s.windRadius);
+  }
+  if (points.empty()) return;
+  const int p = std::clamp(Position(), 1, f_.inUse);
+  const StormPosition& newest = f_.positions[static_cast<size_t>(p)];
+  int x = 0, y = 0;
+  const bool onMap =
+      f_.mapForStorm && PanelPixel(f_.panel, newest.latitude, newest.longitude, x, y);
+  if (!onMap || NearPanelEdge(f_.panel, x, y, 30)) {
+    if (f_.inUse == 1) {
+      const PanelPoint& a = points.front();
+      SetPanelRegion(f_.panel, a.lat + 10, a.lon - 10, a.lat - 10, a.lon + 10);
+    } else {
+      const TrackRegion r = RegionOfPoints(points);
+      SetPanelRegion(f_.panel, r.north, r.west, r.south, r.east);
+    }
+    DrawPanelMap(f_.panel);
+    f_.mapForStorm = true;
+  } else {
+    RestorePanelMap(f_.panel);
+  }
+  // The track, the storm symbol at every position and its wind circle.
+  gfx::StateGuard guard;
+  SetChartWindow(f_.panel.map.chart, f_.panel.layout);
+  const ChartState& c = f_.panel.map.chart;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const float lon =
+        c.crossesDateline != 0 && points[i].lon < 0 ? points[i].lon + 360 : points[i].lon;
+    const double x1 = lon * 60.0, y1 = points[i].lat * 60.0;
+    if (i > 0) {
+      const float prev = c.crossesDateline != 0 && points[i - 1].lon < 0 ? points[i - 1].lon + 360
+                                                                         : points[i - 1].lon;
+      gfx::Line(prev * 60.0, points[i - 1].lat * 60.0, x1, y1, 4);
+    }
+    gfx::SetLastPoint(x1, y1);
+    gfx::SetDrawScale(kStormSymbolScale);
+    gfx::Draw(kStormSymbol);
+    if (radii[i] > 0) gfx::Circle(x1, y1, radii[i] / 0.925, 4);
+  }
+}
+
+void StormForm::Save() {
+  ShowButtons('S');
+  screen_.ClearMessage();
+  screen_.Message("Saving " + f_.fields[1], 3);
+  StormTrack track = StormFormTrack(f_);
+  if (track.fixCount <= 1) {
+    Error("Not saved: a storm needs two positions with a DTG");
+    ShowButtons();
+    return;
+  }
+  const dev::DateTime now = dev::Now();
+  StormNameRandom random(TrackNameSeed(now.second, track.fixes[0].latitude));
+  const StormSaveResult r =
+      SaveStormTrack(track, f_.fileName, ed_.config.dataDirectory, std::ref(random));
+  if (!r.written) {
+    Error(r.message.empty() ? "The storm could not be saved" : r.message);
+    ShowButtons();
+    return;
+  }
+  f_.saved = true;
+  dev::WaitForInput(2000);  // a key ends the pause and then counts as typed
+  ShowButtons();
+  screen_.ClearMessage();
+}
+
+void StormForm::Quit() {
+  if (Kind() == kStormDtgField && Position() > 0)
+    f_.positions[static_cast<size_t>(Position())].dtg = Text();
+  if (f_.saved) {
+    f_.quit = true;
+    return;
+  }
+  f_.quit = AskQuit(screen_, "Storm has not been saved. Quit anyway (Y/N)?");
+}
+
+void StormForm::Help() { ShowEditKeyHelp(); }
+
+void StormForm::Run() {
+  Message("Enter the storm name");
+  dev::MouseInit();
+  static const KeyZone kZones[] = {{545, 20, 625, 40, AltCode('H')},
+                                   {545, 40, 625, 60, AltCode('S')},
+                                   {545, 60, 625, 80, AltCode('Q')}};
+  while (!f_.quit) {
+    cursor_.Show(f_.column, RowOf(f_.field));
+    const int code = WaitFormKey(kZones);
+    cursor_.Hide();
+    if (code == kKeyRight)
+      Right();
+    else if (code == kKeyLeft)
+      Left();
+    else if (bool changed = false; FieldEditingKey(code, Text(), f_.column, Start(), changed)) {
+      if (changed) {
+        ShowField(f_.field);
+        f_.saved = false;
+      }
+    } else if (code == kKeyDown)
+      UpDown(1);
+    else if (code == kKeyUp)
+      UpDown(-1);
+    else if (code == kKeyF3)
+      InsertPosition();
+    else if (code == kKeyF4)
+      DeletePosition();
+    else if (code == AltCode('H') || code == kKeyF1)
+      Help();
+    else if (code == kKeyEnter)
+      Enter();
+    else if (code == AltCode('S'))
+      Save();
+    else if (code == AltCode('Q') || code == kKeyEsc || code == kKeyF10)
+      Quit();
+    else if (code > 0 && code < 256 && f_.column <= End())
+      Type(static_cast<char>(code));
+    else
+      dev::Beep();
+  }
+}
+
+}  // namespace
+
+int StormFieldKindOf(int field) { return field <= 3 ? kStormTextField : (field - 1) % 3 + 1; }
+
+int StormFieldPosition(int field) { return field <= 3 ? 0 : (field - 1) / 3; }
+
+int StormPositionField(int position, int kind) { return 3 * position + kind; }
+
+int StormFieldColumn(int field) {
+  if (field <= 3) return 18;
+  static constexpr int kColumns[] = {0, 7, 22, 28};
+  return kColumns[StormFieldKindOf(field)];
+}
+
+int StormFieldWidth(int field) {
+  if (field <= 3) return 12;
+  static constexpr int kWidths[] = {0, 12, 3, 6};
+  return kWidths[StormFieldKindOf(field)];
+}
+
+void InitStormForm(StormFormState& form, const std::string& title) {
+  form = StormFormState{};
+  form.title = title;
+  for (int field = 1; field <= kStormFormFields; ++field)
+    form.fields[static_cast<size_t>(field)] = BlankField(StormFieldWidth(field));
+}
+
+void LoadStormForm(StormFormState& form, const StormTrack& track, const std::string& fileName) {
+  InitStormForm(form, form.title);
+  form.fileName = fileName;
+  form.fields[1] = FitField(track.stormName, 12);
+  form.inUse = std::min<int>(track.fixCount, kStormFormPositions);
+  for (int p = 1; p <= form.inUse; ++p) {
+    const StormFix& fix = track.fixes[static_cast<size_t>(p - 1)];
+    StormPosition& s = form.positions[static_cast<size_t>(p)];
+    s.latitude = fix.latitude;
+    s.longitude = fix.longitude;
+    s.text = FormatPosition(s.latitude, s.longitude);
+    s.windRadius = fix.windRadius;
+    s.dtg = fix.dtg;
+    form.fields[static_cast<size_t>(StormPositionField(p, kStormTextField))] = FitField(s.text, 12);
+    form.fields[static_cast<size_t>(StormPositionField(p, kStormRadiusField))] =
+        FitField(num::Digits(fix.windRadius), 3);
+    form.fields[static_cast<size_t>(StormPositionField(p, kStormDtgField))] = FitField(fix.dtg, 6);
+  }
+}
+
+StormTrack StormFormTrack(const StormFormState& form) {
+  StormTrack track;
+  track.stormName = form.fields[1];
+  int n = 0;
+  for (int p = 1; p <= form.inUse; ++p) {
+    const StormPosition& s = form.positions[static_cast<size_t>(p)];
+    if ((s.latitude == 0 && s.longitude == 0) || IsBlankField(s.dtg)) continue;
+    StormFix& fix = track.fixes[static_cast<size_t>(n++)];
+    fix.latitude = s.latitude;
+    fix.longitude = s.longitude;
+    fix.windRadius = static_cast<float>(
+        num::ValText(form.fields[static_cast<size_t>(StormPositionField(p, kStormRadiusField))]));
+    fix.dtg = s.dtg;
+  }
+  track.fixCount = static_cast<int16_t>(n);
+  return track;
+}
+
+void RunStormForm(Editor& editor, StormFormState& form) {
+  StormForm screen(editor, form);
+  screen.Layout();
+  screen.Run();
+}
+
+void EditStormTrack(Editor& editor, const std::string& title, const std::string& fileName) {
+  StormFormState form;
+  InitStormForm(form, title);
+  if (!fileName.empty()) {
+    StormTrack track;
+    const StormReadResult r = LoadStormTrack(fileName, track);
+    if (!StormListable(r)) {
+      dev::GraphicsTextAt(r.message.substr(0, 80), 12, 1, 15, 0);
+      WaitForKeyOrPress();
+      return;
+    }
+    LoadStormForm(form, track, fileName);
+  }
+  RunStormForm(editor, form);
+}
