@@ -80,9 +80,13 @@ if [ -d "$bin/../map" ]; then
     done
 fi
 # The weather: a synthetic forecast from the cycle of the drive's clock,
-# its lows on the demo routes.
+# its lows on the demo routes, and the land mask the chart keeps sea
+# heights off the land with (both in KIVAR, the drive's \kivar\).
 if [ -x "$bin/kivar" ]; then
     crlf 'KIVAR\' > "$drive/kivar.pth"
-    "$bin/kivar" demo --dir "$drive/KIVAR" --base "$demo_clock" --atlas "$here/../data/node_modules/world-atlas"
+    atlas="$here/../data/node_modules/world-atlas"
+    "$bin/kivar" demo --dir "$drive/KIVAR" --base "$demo_clock" --atlas "$atlas"
+    "$bin/kivar" mask --drive "$drive" --atlas "$atlas" ||
+        echo "make-demo-drive: no land mask (run sh tools/install-deps.sh)" >&2
 fi
 echo "demo drive ready in $drive, dated $demo_clock"

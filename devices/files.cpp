@@ -619,10 +619,13 @@ int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, 
   int16_t handle = 0, error = 0;
   FileOpen(fileName, 0, 0, handle, error);
   if (error) return error;
-  // One byte more than the limit tells a file of exactly that length from a longer one.
-  text.resize(static_cast<size_t>(limit) + 1);
+  // One byte more than the limit tells a file of exactly that length from a
+  // longer one; a smaller file needs no more room than its own length.
+  int64_t length = HandleLength(handle);
+  int32_t room = length >= 0 && length < limit ? static_cast<int32_t>(length) + 1 : limit + 1;
+  text.resize(static_cast<size_t>(room));
   int32_t got = 0;
-  FileRead(handle, text.data(), limit + 1, got, error);
+  FileRead(handle, text.data(), room, got, error);
   FileClose(handle);
   if (error != kDosOk && error != kDosShortRead) {
     text.clear();

@@ -444,13 +444,14 @@ void PolygonEllipse(const Canvas& cv, double cx, double cy, double a, double b, 
 void FloodFill(const Canvas& cv, int sx, int sy, uint8_t fill, uint8_t border) {
   if (!cv.clip.Contains(sx, sy) || cv.Row(sy)[sx] == border) return;
   const Rect clip = cv.clip;
-  const int vw = clip.right - clip.left + 1, vh = clip.bottom - clip.top + 1;
-  dev::FillMarks& fm = M().fillMarks;
-  const size_t need = static_cast<size_t>(vw) * vh;
-  if (fm.marks.size() != need || fm.left != clip.left || fm.top != clip.top ||
-      fm.right != clip.right || fm.bottom != clip.bottom || fm.stamp == 0xFFFF) {
+  // One mark per pixel of the whole screen, kept between fills: a fill only
+  // draws a new stamp, and changing viewports costs nothing.
+  dev::Machine& m = M();
+  const int vw = m.width;
+  dev::FillMarks& fm = m.fillMarks;
+  const size_t need = static_cast<size_t>(m.width) * static_cast<size_t>(m.height);
+  if (fm.marks.size() != need || fm.stamp == 0xFFFF) {
     fm.marks.assign(need, 0);
-    fm.left = clip.left, fm.top = clip.top, fm.right = clip.right, fm.bottom = clip.bottom;
     fm.stamp = 0;
   }
   const uint16_t stamp = ++fm.stamp;
@@ -458,8 +459,7 @@ void FloodFill(const Canvas& cv, int sx, int sy, uint8_t fill, uint8_t border) {
   // A pixel is open until it is filled or when it is of the border colour;
   // pixels of the fill colour already there are crossed like any other.
   auto open = [&](int x, int y) {
-    return marks[static_cast<size_t>(y - clip.top) * vw + (x - clip.left)] != stamp &&
-           cv.Row(y)[x] != border;
+    return marks[static_cast<size_t>(y) * vw + x] != stamp && cv.Row(y)[x] != border;
   };
   struct Seed {
     int x, y;
@@ -474,8 +474,8 @@ void FloodFill(const Canvas& cv, int sx, int sy, uint8_t fill, uint8_t border) {
     while (l > clip.left && open(l - 1, s.y)) --l;
     while (r < clip.right && open(r + 1, s.y)) ++r;
     std::memset(cv.Row(s.y) + l, fill, static_cast<size_t>(r - l + 1));
-    uint16_t* m = marks + static_cast<size_t>(s.y - clip.top) * vw - clip.left;
-    for (int i = l; i <= r; ++i) m[i] = stamp;
+    uint16_t* row = marks + static_cast<size_t>(s.y) * vw;
+    for (int i = l; i <= r; ++i) row[i] = stamp;
     // One seed per run of open pixels on the rows above and below.
     for (int ny : {s.y - 1, s.y + 1}) {
       if (ny < clip.top || ny > clip.bottom) continue;

@@ -63,10 +63,11 @@ constexpr int kFileHandleCount = 64;  // a DOS table enlarged once
 
 // Visit marks of the flood fill, one per pixel of the clip rectangle it last
 // filled; a stamp per fill instead of a cleared buffer keeps small fills cheap.
+// The flood fill's visited marks, one per screen pixel; a fill marks with a
+// new stamp instead of clearing them.
 struct FillMarks {
   std::vector<uint16_t> marks;
   uint16_t stamp = 0;
-  int left = 0, top = 0, right = -1, bottom = -1;
 };
 
 class Backend;
@@ -92,6 +93,7 @@ struct Machine {
   GfxState gfx;
   ClipRect clip;
   FillMarks fillMarks;
+  std::string screenBanner;  // the classification banner the screen shows, for a print
   std::array<std::unique_ptr<RomFont>, 3> romFonts;  // 8, 14 and 16 lines, loaded when first used
 
   // Input.

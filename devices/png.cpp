@@ -2,38 +2,99 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace dev {
 
-bool WritePng(const std::string& path, const RgbImage& image) {
-  if (image.width <= 0 || image.height <= 0) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<uint8_t> row(static_cast<size_t>(image.width) * 3);
-  bool ok = false;
-  if (info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    // Charts are flat colour: fast filters and light compression keep snapshots cheap.
-    png_set_compression_level(png, 3);
+namespace {
+
+// The colours of an image when there are at most 16 (every screen of the
+// emulated PC), each pixel's index into them; false for more.
+bool SixteenColours(const RgbImage& image, std::vector<uint32_t>& colours,
+                    std::vector<uint8_t>& index) {
+  colours.clear();
+  index.resize(image.pixels.size());
+  uint32_t lastColour = 0;
+  uint8_t lastIndex = 0;
+  bool any = false;
+  for (size_t k = 0; k < image.pixels.size(); ++k) {
+    const uint32_t c = image.pixels[k];
+    if (!any || c != lastColour) {
+      size_t i = 0;
+      while (i < colours.size() && colours[i] != c) ++i;
+      if (i == colours.size()) {
+        if (colours.size() == 16) return false;
+        colours.push_back(c);
+      }
+      lastColour = c;
+      lastIndex = static_cast<uint8_t>(i);
+      any = true;
+    }
+    index[k] = lastIndex;
+  }
+  return true;
+}
+
+// The libpng part of a write; on a libpng error it returns false through
+// its jump, so nothing here may need a destructor.
+bool EncodePng(png_structp png, png_infop info, std::FILE* f, const RgbImage& image,
+               const std::vector<uint32_t>& colours, const std::vector<uint8_t>& index,
+               bool paletted, std::vector<uint8_t>& row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, f);
+  // Charts are flat colour: fast filters and light compression keep snapshots cheap.
+  png_set_compression_level(png, paletted ? 1 : 3);
+  if (paletted) {
+    png_color palette[16];
+    for (size_t i = 0; i < colours.size(); ++i)
+      palette[i] = {static_cast<png_byte>(colours[i] >> 16), static_cast<png_byte>(colours[i] >> 8),
+                    static_cast<png_byte>(colours[i])};
+    png_set_IHDR(png, info, image.width, image.height, 4, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, static_cast<int>(colours.size()));
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  } else {
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-      const uint32_t* src = &image.pixels[static_cast<size_t>(y) * image.width];
+  }
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    const size_t at = static_cast<size_t>(y) * image.width;
+    if (paletted) {
+      std::fill(row.begin(), row.end(), 0);
+      for (int x = 0; x < image.width; ++x)
+        row[x / 2] |= static_cast<uint8_t>(index[at + x] << (x % 2 ? 0 : 4));
+    } else {
+      const uint32_t* src = &image.pixels[at];
       for (int x = 0; x < image.width; ++x) {
         row[x * 3] = static_cast<uint8_t>(src[x] >> 16);
         row[x * 3 + 1] = static_cast<uint8_t>(src[x] >> 8);
         row[x * 3 + 2] = static_cast<uint8_t>(src[x]);
       }
-      png_write_row(png, row.data());
     }
-    png_write_end(png, nullptr);
-    ok = true;
+    png_write_row(png, row.data());
   }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const RgbImage& image) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  // A screen has at most 16 colours: a 4-bit palette image is an eighth of
+  // the data to compress and reads back as the same RGB pixels.
+  std::vector<uint32_t> colours;
+  std::vector<uint8_t> index;
+  const bool paletted = SixteenColours(image, colours, index);
+  std::vector<uint8_t> row(static_cast<size_t>(image.width) * 3);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool ok = info && EncodePng(png, info, f, image, colours, index, paletted, row);
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0 && ok;
 }

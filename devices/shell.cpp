@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "devices/backend.h"
@@ -125,6 +126,22 @@ void TakeScriptBack(const ScriptHandOff& h) {
   ::unlink(h.left.c_str());
 }
 
+// The environment of a child: ours, with the screen file and what the
+// screen shows in place of any such settings we were given.
+std::vector<std::string> ScreenEnvironment(const std::string& screenFile) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v(*e);
+    if (v.rfind("WT_SCREEN=", 0) != 0 && v.rfind("WT_SCREEN_PROGRAM=", 0) != 0 &&
+        v.rfind("WT_SCREEN_BANNER=", 0) != 0)
+      env.emplace_back(v);
+  }
+  env.push_back("WT_SCREEN=" + screenFile);
+  env.push_back("WT_SCREEN_PROGRAM=" + ProgramName());
+  env.push_back("WT_SCREEN_BANNER=" + M().screenBanner);
+  return env;
+}
+
 int Spawn(const std::vector<std::string>& words) {
   std::string path = FindProgram(words[0]);
   if (path.empty()) return 127;
@@ -140,10 +157,7 @@ int Spawn(const std::vector<std::string>& words) {
     ::close(fd);
     return 127;
   }
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("WT_SCREEN=", 0) != 0) env.emplace_back(*e);
-  env.push_back("WT_SCREEN=/dev/fd/" + std::to_string(fd));
+  std::vector<std::string> env = ScreenEnvironment("/dev/fd/" + std::to_string(fd));
   ScriptHandOff handOff = HandScriptOver(env);
   std::vector<char*> argv, envp;
   std::vector<std::string> args = words;
@@ -181,5 +195,7 @@ int RunCommand(const std::string& command) {
   if (lw.size() >= 2 && lw[0] == "mem" && lw.back() == "prn") return MemoryReport();
   return Spawn(w);
 }
+
+void SetScreenBanner(const std::string& banner) { M().screenBanner = banner; }
 
 }  // namespace dev

@@ -4,7 +4,10 @@
 // running executable first, then on PATH (a folder named by WT_PROGRAMS
 // comes before both). Before a child starts, the screen is written to a
 // file in TMPDIR (default /tmp) that is unlinked at once; the child gets its
-// path as /dev/fd/N in WT_SCREEN, so no hand-off file outlives the run.
+// path as /dev/fd/N in WT_SCREEN, so no hand-off file outlives the run. With
+// it go WT_SCREEN_PROGRAM, the running program's name, and
+// WT_SCREEN_BANNER, the classification banner the screen shows (empty when
+// none), which a print of the screen puts in its caption.
 #pragma once
 
 #include <string>
@@ -13,4 +16,7 @@ namespace dev {
 // Exit status of the child, 0 for the built-in forms, 127 when the program
 // cannot be found or started.
 int RunCommand(const std::string& command);
+
+// The classification banner on the screen from now on ("" for none).
+void SetScreenBanner(const std::string& banner);
 }  // namespace dev

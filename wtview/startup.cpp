@@ -7,6 +7,7 @@
 #include "devices/machine.h"
 #include "devices/numeric.h"
 #include "devices/services.h"
+#include "devices/shell.h"
 #include "devices/textfields.h"
 #include "devices/video.h"
 #include "ui/adapter.h"
@@ -144,6 +145,8 @@ std::string TitleText(const dev::DateTime& date, int classificationIndex) {
 
 void DrawTitleLine(const Viewer& viewer) {
   DrawText(TitleText(dev::Now(), viewer.classificationIndex), 5, 8, 9, 1, 0, 9, 0);
+  // A print of the chart carries the banner in its caption.
+  dev::SetScreenBanner(BannerText(viewer.classificationIndex));
 }
 
 void Shutdown(Viewer& viewer) {

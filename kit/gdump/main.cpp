@@ -106,6 +106,14 @@ std::string PrinterOfPort(int port, const std::string& installed) {
   return printer.empty() ? installed : printer;
 }
 
+// The caption of the page: the program and the banner the command
+// interpreter says the screen shows, and the time of printing.
+std::string Caption(const dev::DateTime& now) {
+  const char* program = std::getenv("WT_SCREEN_PROGRAM");
+  const char* banner = std::getenv("WT_SCREEN_BANNER");
+  return CaptionText(program ? program : "", now, banner ? banner : "");
+}
+
 Outcome SaveInFolder(const Screen& screen, const PageLayout& layout, PageFormat format) {
   std::string folder = PrintFolder();
   std::error_code ec;
@@ -113,10 +121,11 @@ Outcome SaveInFolder(const Screen& screen, const PageLayout& layout, PageFormat 
   if (!std::filesystem::is_directory(folder, ec))
     return {kCannotWrite, "cannot make the print folder " + folder};
   std::string path, error;
-  int fd = CreateUniqueFile(folder, PrintFileStem(ClockNow()),
+  const dev::DateTime now = ClockNow();
+  int fd = CreateUniqueFile(folder, PrintFileStem(now),
                             format == PageFormat::kPng ? ".png" : ".pdf", path, error);
   if (fd < 0) return {kCannotWrite, error};
-  bool ok = WritePage(screen, layout, format, fd, error);
+  bool ok = WritePage(screen, layout, Caption(now), format, fd, error);
   if (::close(fd) != 0 && ok) {
     error = errno == ENOSPC ? "disk full" : std::strerror(errno);
     ok = false;
@@ -125,6 +134,9 @@ Outcome SaveInFolder(const Screen& screen, const PageLayout& layout, PageFormat 
     ::unlink(path.c_str());
     return {kCannotWrite, "cannot write " + path + ": " + error};
   }
+  // The page is saved whatever becomes of its line in the log.
+  if (!LogSavedPage(folder, now, std::filesystem::path(path).filename().string(), error))
+    std::fprintf(stderr, "gdump: %s\n", error.c_str());
   return {};
 }
 
@@ -136,7 +148,7 @@ Outcome SendToLp(const std::string& lp, const std::string& printer, const Screen
   int fd = ::mkstemps(path.data(), 4);
   if (fd < 0) return {kCannotWrite, "cannot make a spool file: " + std::string(std::strerror(errno))};
   std::string error;
-  bool ok = WritePage(screen, layout, PageFormat::kPdf, fd, error);
+  bool ok = WritePage(screen, layout, Caption(ClockNow()), PageFormat::kPdf, fd, error);
   if (::close(fd) != 0 && ok) {
     error = errno == ENOSPC ? "disk full" : std::strerror(errno);
     ok = false;

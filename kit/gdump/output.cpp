@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -110,6 +112,52 @@ int CreateUniqueFile(const std::string& folder, const std::string& stem, const s
   }
   error = "too many prints named " + stem;
   return -1;
+}
+
+std::string PrintLogLine(const dev::DateTime& t, const std::string& fileName) {
+  char when[32];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return std::string(when) + "  " + OneLine(fileName) + "\n";
+}
+
+bool LogSavedPage(const std::string& folder, const dev::DateTime& t, const std::string& fileName,
+                  std::string& error) {
+  const std::string log = folder + "/" + kPrintLog;
+  std::string text;
+  // The old log, read as a regular file only and no further than the limit.
+  int in = ::open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in >= 0) {
+    struct stat st {};
+    if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode)) {
+      const off_t size = st.st_size;
+      const off_t from = size > static_cast<off_t>(kPrintLogLimit) ? size - kPrintLogLimit / 2 : 0;
+      text.resize(static_cast<size_t>(size - from));
+      ssize_t n = ::pread(in, text.data(), text.size(), from);
+      text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+      if (from > 0) text.erase(0, std::min(text.size(), text.find('\n') + 1));
+    }
+    ::close(in);
+  }
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += PrintLogLine(t, fileName);
+  std::string temp = folder + "/.print.log-XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot write " + log + ": " + std::strerror(errno);
+    return false;
+  }
+  ::fchmod(fd, 0644);  // as readable as the pages beside it
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && ::rename(temp.c_str(), log.c_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    error = "cannot write " + log + ": " +
+            (err == ENOSPC || err == 0 ? "disk full" : std::strerror(err));
+  }
+  return ok;
 }
 
 bool SendToPrinter(const std::string& lp, const std::string& dest, const std::string& file,

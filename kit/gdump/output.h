@@ -3,6 +3,7 @@
 // caller reads afterwards.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "devices/clocktext.h"
@@ -31,6 +32,15 @@ std::string FindOnPath(const std::string& name, const char* path);
 // writing; never opens an existing file. Returns the descriptor or -1.
 int CreateUniqueFile(const std::string& folder, const std::string& stem, const std::string& ext,
                      std::string& path, std::string& error);
+
+// The print folder's log: one line "YYYY-MM-DD HH:MM:SS  NAME" for each
+// page saved there. The log is written anew beside itself and renamed into
+// place; a log grown past kPrintLogLimit keeps its newer half.
+constexpr const char* kPrintLog = "print.log";
+constexpr size_t kPrintLogLimit = 1 << 20;
+std::string PrintLogLine(const dev::DateTime& t, const std::string& fileName);
+bool LogSavedPage(const std::string& folder, const dev::DateTime& t, const std::string& fileName,
+                  std::string& error);
 
 // Runs "lp -d DEST FILE" without a shell and waits. False, with lp's first
 // line of complaint (or its exit status), when it refuses the job.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace gdump {
@@ -17,7 +18,7 @@ PageLayout LayOutPage(const PrinterSettings& settings) {
   p.pageHeight = settings.landscape ? kPaperWidth : kPaperLength;
   double w = kBaseWidth * settings.horizontalScale / 1000.0;
   double h = kBaseWidth * 0.75 * settings.verticalScale / 1000.0;
-  double roomW = p.pageWidth - 2 * kMargin, roomH = p.pageHeight - 2 * kMargin;
+  double roomW = p.pageWidth - 2 * kMargin, roomH = p.pageHeight - 2 * kMargin - kCaptionRoom;
   if (w > roomW || h > roomH) {
     double f = std::min(roomW / w, roomH / h);
     w *= f;
@@ -27,9 +28,25 @@ PageLayout LayOutPage(const PrinterSettings& settings) {
   p.imageWidth = w;
   p.imageHeight = h;
   p.imageLeft = (p.pageWidth - w) / 2;
-  p.imageTop = kMargin;
-  if (!settings.pageEject) p.pageHeight = h + 2 * kMargin;
+  if (settings.pageEject) {
+    p.imageTop = (p.pageHeight - h - kCaptionRoom) / 2;
+  } else {
+    p.imageTop = kMargin;
+    p.pageHeight = h + kCaptionRoom + 2 * kMargin;
+  }
+  p.captionBaseline = p.imageTop + h + kCaptionGap + kCaptionSize;
   return p;
+}
+
+std::string CaptionText(const std::string& program, const dev::DateTime& time,
+                        const std::string& banner) {
+  char when[32];
+  std::snprintf(when, sizeof when, "%02d-%02d-%04d %02d:%02d", time.month, time.day, time.year,
+                time.hour, time.minute);
+  std::string text = program.empty() ? "Wavetrek" : program;
+  text += std::string("  ") + when;
+  if (banner.find_first_not_of(' ') != std::string::npos) text += "  " + banner;
+  return text;
 }
 
 namespace {
@@ -89,6 +106,21 @@ void DrawScreen(cairo_t* cr, cairo_surface_t* img, const Screen& screen, double 
   cairo_restore(cr);
 }
 
+// The caption centred across the page on its baseline, in page points
+// (the context may be scaled to device pixels).
+void DrawCaption(cairo_t* cr, const PageLayout& layout, const std::string& caption) {
+  if (caption.empty()) return;
+  cairo_save(cr);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kCaptionSize);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, caption.c_str(), &ext);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, (layout.pageWidth - ext.width) / 2 - ext.x_bearing, layout.captionBaseline);
+  cairo_show_text(cr, caption.c_str());
+  cairo_restore(cr);
+}
+
 bool Finish(cairo_surface_t* page, cairo_t* cr, const Sink& sink, std::string& error) {
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
@@ -108,8 +140,8 @@ bool Finish(cairo_surface_t* page, cairo_t* cr, const Sink& sink, std::string& e
 
 }  // namespace
 
-bool WritePage(const Screen& screen, const PageLayout& layout, PageFormat format, int fd,
-               std::string& error) {
+bool WritePage(const Screen& screen, const PageLayout& layout, const std::string& caption,
+               PageFormat format, int fd, std::string& error) {
   cairo_surface_t* img = ScreenImage(screen);
   if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
     error = cairo_status_to_string(cairo_surface_status(img));
@@ -126,6 +158,7 @@ bool WritePage(const Screen& screen, const PageLayout& layout, PageFormat format
     cairo_t* cr = cairo_create(page);
     DrawScreen(cr, img, screen, layout.imageLeft, layout.imageTop, layout.imageWidth,
                layout.imageHeight);
+    DrawCaption(cr, layout, caption);
     cairo_show_page(cr);
     ok = Finish(page, cr, sink, error);
   } else {
@@ -140,6 +173,10 @@ bool WritePage(const Screen& screen, const PageLayout& layout, PageFormat format
     double left = std::round(layout.imageLeft * px), top = std::round(layout.imageTop * px);
     double width = std::round(layout.imageWidth * px), height = std::round(layout.imageHeight * px);
     DrawScreen(cr, img, screen, left, top, width, height);
+    cairo_save(cr);
+    cairo_scale(cr, px, px);
+    DrawCaption(cr, layout, caption);
+    cairo_restore(cr);
     cairo_surface_flush(page);
     cairo_status_t status = cairo_status(cr);
     if (status == CAIRO_STATUS_SUCCESS)

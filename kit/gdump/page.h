@@ -5,14 +5,16 @@
 // The screen always fills a 4:3 monitor, so its picture is 4:3 whatever its
 // pixel count (640x350 is stretched as the monitor shows it). At scale 1000
 // the picture is 6.4 inches wide; each scale multiplies its own axis by
-// scale / 1000. A picture larger than the paper inside the margins shrinks,
-// both axes alike, until it fits. It sits at the top margin, centred across.
-// Without page eject the page ends at the bottom margin below the picture,
-// as the paper stops there when no form feed follows.
+// scale / 1000. A picture larger than the paper inside the margins (less
+// the caption's line) shrinks, both axes alike, until it fits. The picture
+// and its one-line caption below it are centred on the page. Without page
+// eject the page ends at the bottom margin below the caption, as the paper
+// stops there when no form feed follows.
 #pragma once
 
 #include <string>
 
+#include "devices/clocktext.h"
 #include "kit/gdump/screen.h"
 #include "kit/gdump/settings.h"
 
@@ -23,20 +25,31 @@ constexpr double kPaperLength = 841.89;  // 297 mm
 constexpr double kMargin = 36;           // half an inch
 constexpr double kBaseWidth = 460.8;     // 6.4 inches
 constexpr double kPngDpi = 100;          // 640 pixels across at scale 1000
+constexpr double kCaptionSize = 9;       // points
+constexpr double kCaptionGap = 9;        // from the picture to the caption's top
+constexpr double kCaptionRoom = kCaptionGap + kCaptionSize * 1.5;
 
 struct PageLayout {
   double pageWidth = 0, pageHeight = 0;
   double imageLeft = 0, imageTop = 0, imageWidth = 0, imageHeight = 0;
-  bool shrunk = false;  // the scales asked for more than the paper holds
+  double captionBaseline = 0;  // centred across the page
+  bool shrunk = false;         // the scales asked for more than the paper holds
 };
 
 PageLayout LayOutPage(const PrinterSettings& settings);
 
+// The caption under the picture: the program that printed, the date and
+// time and the classification banner of the screen, those that are known:
+// "wtview  12-24-2026 05:10  NATO RESTRICTED".
+std::string CaptionText(const std::string& program, const dev::DateTime& time,
+                        const std::string& banner);
+
 enum class PageFormat { kPdf, kPng };
 
-// Writes the page to fd (which stays open). False, with a one-line reason,
-// when cairo or the disk fails.
-bool WritePage(const Screen& screen, const PageLayout& layout, PageFormat format, int fd,
-               std::string& error);
+// Writes the page to fd (which stays open), the caption (none when empty)
+// under the picture. False, with a one-line reason, when cairo or the disk
+// fails.
+bool WritePage(const Screen& screen, const PageLayout& layout, const std::string& caption,
+               PageFormat format, int fd, std::string& error);
 
 }  // namespace gdump

@@ -125,22 +125,39 @@ void Offset(double lat, double lon, double eastKm, double northKm, double& outLa
   outLon = lon + eastKm / (111.2 * std::max(0.2, std::cos(lat * kDegToRad)));
 }
 
+// The pressure systems as they stand at one time.
+struct Snapshot {
+  std::vector<Waypoint> systems;
+  explicit Snapshot(double hours) {
+    for (const PressureSystem& s : Systems())
+      if (Waypoint w; At(s, hours, w)) systems.push_back(w);
+  }
+  double Pressure(double lat, double lon) const {
+    double p = Background(lat);
+    for (const Waypoint& w : systems) {
+      // Beyond three and a half radii a system adds less than a thousandth of a hPa.
+      if (std::fabs(lat - w.lat) * 111.2 > 3.5 * w.radiusKm) continue;
+      const double r = DistanceKm(lat, lon, w.lat, w.lon) / w.radiusKm;
+      p += w.amplitude * std::exp(-r * r);
+    }
+    return p;
+  }
+};
+
 struct Wind {
   double u = 0, v = 0;  // m/s, towards east and north
 };
 
 // Surface wind from the pressure gradient: geostrophic, slowed and turned
 // towards low pressure by friction; the tropics get a weaker, easterly flow.
-Wind SurfaceWind(double lat, double lon, double hours) {
+Wind SurfaceWind(const Snapshot& at, double lat, double lon) {
   const double dKm = 60;
   const double dLat = dKm / 111.2;
   const double dLon = dKm / (111.2 * std::max(0.1, std::cos(lat * kDegToRad)));
   const double dpdx =
-      (DemoPressure(lat, lon + dLon, hours) - DemoPressure(lat, lon - dLon, hours)) * 100 /
-      (2 * dKm * 1000);
+      (at.Pressure(lat, lon + dLon) - at.Pressure(lat, lon - dLon)) * 100 / (2 * dKm * 1000);
   const double dpdy =
-      (DemoPressure(lat + dLat, lon, hours) - DemoPressure(lat - dLat, lon, hours)) * 100 /
-      (2 * dKm * 1000);
+      (at.Pressure(lat + dLat, lon) - at.Pressure(lat - dLat, lon)) * 100 / (2 * dKm * 1000);
   const double sinLat = std::sin(std::max(12.0, std::fabs(lat)) * kDegToRad) * (lat < 0 ? -1 : 1);
   const double f = 2 * kEarthRotation * sinLat;
   Wind g{-dpdy / (kAirDensity * f), dpdx / (kAirDensity * f)};
@@ -312,9 +329,10 @@ ObservationReport Report(const std::string& id, double lat, double lon, bool shi
   r.station = id;
   r.latitude = Fixed(lat, 5, 1);
   r.longitude = Fixed(std::remainder(lon, 360.0), 6, 1);
-  const double p = DemoPressure(lat, lon, hours);
-  const double p3 = DemoPressure(lat, lon, hours - 3);
-  const Wind w = SurfaceWind(lat, lon, hours);
+  const Snapshot now(hours);
+  const double p = now.Pressure(lat, lon);
+  const double p3 = Snapshot(hours - 3).Pressure(lat, lon);
+  const Wind w = SurfaceWind(now, lat, lon);
   const double knots = std::hypot(w.u, w.v) * kKnotsPerMetrePerSecond;
   const double depth = Background(lat) - p;  // how far below the usual
   const int cloud = std::clamp(static_cast<int>(std::lround(3 + depth / 3)), 0, 8);
@@ -404,14 +422,7 @@ ProductSeries Series(const char* letters, const char* name, const char* caption,
 }  // namespace
 
 double DemoPressure(double lat, double lon, double hours) {
-  double p = Background(lat);
-  for (const PressureSystem& s : Systems()) {
-    Waypoint w;
-    if (!At(s, hours, w)) continue;
-    const double d = DistanceKm(lat, lon, w.lat, w.lon);
-    p += w.amplitude * std::exp(-std::pow(d / w.radiusKm, 2));
-  }
-  return p;
+  return Snapshot(hours).Pressure(lat, lon);
 }
 
 CivilTime DemoBaseFromClock(const CivilTime& clock) {
@@ -452,21 +463,22 @@ void BuildDemo(const CivilTime& base, const LandTest& land, Forecast& out) {
   for (int k = 1; k <= kFieldSteps; ++k) {
     const StepKey key{base, k};
     const double hours = base.hour + key.Hours();
+    const Snapshot now(hours), before(hours - 6);
     GridValues p(g.Points()), h(g.Points());
     std::vector<VectorPoint> wv(g.Points()), cv(g.Points(), VectorPoint{kNoDirection, 0});
     for (int j = 1; j <= g.ny; ++j)
       for (int i = 1; i <= g.nx; ++i) {
         const size_t at = static_cast<size_t>(j - 1) * g.nx + i - 1;
         const double lat = g.LatOf(j), lon = g.LonOf(i);
-        p[at] = static_cast<float>(DemoPressure(lat, lon, hours));
-        const Wind w = SurfaceWind(lat, lon, hours);
+        p[at] = static_cast<float>(now.Pressure(lat, lon));
+        const Wind w = SurfaceWind(now, lat, lon);
         const double ms = std::hypot(w.u, w.v);
         wv[at] = {FromDirection(w.u, w.v),
                   static_cast<int16_t>(std::lround(ms * kKnotsPerMetrePerSecond))};
         // Seas build up behind the wind: the mean of now and six hours ago.
-        const Wind before = SurfaceWind(lat, lon, hours - 6);
+        const Wind earlier = SurfaceWind(before, lat, lon);
         const double m =
-            0.5 * (SeaHeightMetres(ms) + SeaHeightMetres(std::hypot(before.u, before.v)));
+            0.5 * (SeaHeightMetres(ms) + SeaHeightMetres(std::hypot(earlier.u, earlier.v)));
         h[at] = static_cast<float>(m * kFeetPerMetre);
         // Currents every other point, at sea only, where they run.
         const Wind c = Current(lat, lon);

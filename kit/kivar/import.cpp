@@ -32,9 +32,9 @@ const std::vector<ProductSpec>& Products() {
     p[1] = {"AWG", "10 M WIND KNOTS", "&WIND", ProductKind::kWind};
     p[2] = {"B53", "WAVE HEIGHT FEET", "SEA &HGT", ProductKind::kContour, 0, 3, 0, true, false,
             false};
-    p[3] = {"T2M", "2 M TEMPERATURE C", "AIR TEMP", ProductKind::kContour, 0, 4, 0, false, false,
+    p[3] = {"T2M", "2 M TEMPERATURE C", "AIR &TEMP", ProductKind::kContour, 0, 4, 0, false, false,
             false};
-    p[4] = {"H50", "500 HPA HEIGHT DAM", "500 &HPA", ProductKind::kContour, 0, 6, 0, false, true,
+    p[4] = {"H50", "500 HPA HEIGHT DAM", "&500 HPA", ProductKind::kContour, 0, 6, 0, false, true,
             false};
     p[5] = {"OCU", "OCEAN CURRENT", "CURR&ENT", ProductKind::kArrows};
     return p;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/files.h"
 #include "kit/kivar/demo.h"
 #include "kit/kivar/import.h"
 #include "kit/kivar/mask.h"
@@ -103,28 +104,14 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-// A DOS name as the emulated PC maps it: "\" to "/", a root-relative name
-// below the drive root.
-std::string HostPath(const std::string& dos) {
-  std::string p = dos;
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  if (p.size() >= 2 && p[1] == ':') p = p.substr(2);
-  if (!p.empty() && p[0] == '/') {
-    std::string root = Env("WT_DRIVE");
-    if (root.empty()) root = "/";
-    p = (std::filesystem::path(root) / p.substr(1)).string();
-  }
-  return p;
-}
-
-// The weather directory: --dir, else the first field of kivar.pth here.
+// The weather directory: --dir, else the first field of kivar.pth here,
+// each name found as the programs find it (without regard to case).
 bool WeatherDir(const std::string& option, std::string& dir, std::string& error) {
   if (!option.empty()) {
     dir = option;
     return true;
   }
-  std::ifstream in("kivar.pth");
+  std::ifstream in(dev::HostPath("kivar.pth"));
   std::string line;
   if (!in || !std::getline(in, line)) {
     error = "no --dir given and no kivar.pth in this folder to name the weather directory";
@@ -140,7 +127,11 @@ bool WeatherDir(const std::string& option, std::string& dir, std::string& error)
     error = "kivar.pth names no weather directory";
     return false;
   }
-  dir = HostPath(field);
+  dir = dev::HostPath(field);
+  if (dir.empty()) {
+    error = "kivar.pth names " + field + ", but a folder on its way does not exist";
+    return false;
+  }
   return true;
 }
 
@@ -336,7 +327,11 @@ int Mask(const Args& a) {
   std::string drive = a.drive.empty() ? Env("WT_DRIVE") : a.drive;
   if (drive.empty())
     return UsageError("say which drive gets the mask: --drive DRIVE, or set WT_DRIVE");
-  const std::string dir = (std::filesystem::path(drive) / "kivar").string();
+  // The chart reads the mask from "\kivar\" of its drive, whatever the
+  // folder's case; a folder that is there already gets it.
+  ::setenv("WT_DRIVE", drive.c_str(), 1);
+  const std::string dir = dev::HostPath("\\kivar\\");
+  if (dir.empty()) return Fail("cannot find the folder \\kivar\\ of the drive " + drive);
   LandMask mask;
   std::string error;
   {

@@ -84,14 +84,19 @@ TEST(GdumpSave, PdfFileGoesToThePrintFolderNamedByTheTime) {
   RunResult r = RunProgram(dir, "gdump", "", ScreenEnv(dir));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("pstatus.dat"), "0\r\n\r\n");
-  ASSERT_EQ(FilesIn(dir.path() / "print"), std::vector<std::string>{std::string(kStem) + ".pdf"});
+  ASSERT_EQ(FilesIn(dir.path() / "print"),
+            (std::vector<std::string>{std::string(kStem) + ".pdf", "print.log"}));
   EXPECT_EQ(dir.Read(std::string("print/") + kStem + ".pdf").rfind("%PDF-", 0), 0u);
 
-  // Same second again: a new name, the first print untouched.
+  // Same second again: a new name, the first print untouched; the log
+  // names both with the time.
   r = RunProgram(dir, "gdump", "", ScreenEnv(dir));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(FilesIn(dir.path() / "print"),
-            (std::vector<std::string>{std::string(kStem) + "-2.pdf", std::string(kStem) + ".pdf"}));
+            (std::vector<std::string>{std::string(kStem) + "-2.pdf", std::string(kStem) + ".pdf",
+                                      "print.log"}));
+  EXPECT_EQ(dir.Read("print/print.log"), "2026-12-22 10:30:00  " + std::string(kStem) +
+                                             ".pdf\n2026-12-22 10:30:00  " + kStem + "-2.pdf\n");
 }
 
 TEST(GdumpSave, NothingInstalledMeansPdfInTheNamedFolder) {
@@ -103,18 +108,21 @@ TEST(GdumpSave, NothingInstalledMeansPdfInTheNamedFolder) {
   RunResult r = RunProgram(dir, "gdump", "", env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadStatus(dir).code, "0");
-  EXPECT_EQ(FilesIn(dir.path() / "out/prints"), std::vector<std::string>{std::string(kStem) + ".pdf"});
+  EXPECT_EQ(FilesIn(dir.path() / "out/prints"),
+            (std::vector<std::string>{std::string(kStem) + ".pdf", "print.log"}));
 }
 
-// Bounding box of everything that is not paper.
+// Bounding box of the screen's colours (the picture) or of all other ink
+// (the caption).
 struct Box {
   int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
 };
-Box Ink(const Picture& pic) {
+bool ScreenColour(uint32_t c) { return c == kPalette[1] || c == kPalette[2] || c == kPalette[3]; }
+Box Ink(const Picture& pic, bool screen = true) {
   Box b;
   for (int y = 0; y < pic.height; ++y)
     for (int x = 0; x < pic.width; ++x)
-      if (pic.At(x, y) != 0xFFFFFF) {
+      if (pic.At(x, y) != 0xFFFFFF && ScreenColour(pic.At(x, y)) == screen) {
         b.left = std::min(b.left, x);
         b.top = std::min(b.top, y);
         b.right = std::max(b.right, x);
@@ -134,13 +142,17 @@ TEST(GdumpSave, PngPageShowsTheChartAtTheScalesAndOrientation) {
       {"VGA portrait", "1000,1000,0,1,1", 480, 12, 827, 1169, 640, 480},
       {"EGA stretched to 4:3", "1000,1000,0,1,1", 350, 9, 827, 1169, 640, 480},
       {"half width, landscape", " 500,1000,1,1,2", 480, 12, 1169, 827, 320, 480},
-      {"no page eject", "1000, 500,1,0,1", 350, 9, 1169, 340, 640, 240},
+      {"no page eject", "1000, 500,1,0,1", 350, 9, 1169, 371, 640, 240},
   };
+  const double captionRoom = 22.5 * 100 / 72;  // the caption's line, pixels
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir(false);
     PrepareDrive(dir, "PNG FILE", c.line1, 640, c.screenHeight, c.mode);
-    RunResult r = RunProgram(dir, "gdump", "", ScreenEnv(dir));
+    auto env = ScreenEnv(dir);
+    env["WT_SCREEN_PROGRAM"] = "wtview";
+    env["WT_SCREEN_BANNER"] = "NATO SECRET";
+    RunResult r = RunProgram(dir, "gdump", "", env);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.Read("pstatus.dat"), "0\r\n\r\n");
     Picture pic;
@@ -150,8 +162,17 @@ TEST(GdumpSave, PngPageShowsTheChartAtTheScalesAndOrientation) {
     Box ink = Ink(pic);
     EXPECT_EQ(ink.right - ink.left + 1, c.inkWidth);
     EXPECT_EQ(ink.bottom - ink.top + 1, c.inkHeight);
-    EXPECT_EQ(ink.top, 50) << "half an inch from the top";
+    if (c.pageHeight == 371)
+      EXPECT_EQ(ink.top, 50) << "half an inch from the top of a page cut short";
+    else
+      EXPECT_NEAR(2 * ink.top + c.inkHeight + captionRoom, pic.height, 2) << "centred down";
     EXPECT_NEAR(ink.left + ink.right + 1, pic.width, 1) << "centred across";
+    // The caption: a line under the picture, centred across.
+    Box caption = Ink(pic, false);
+    EXPECT_GT(caption.top, ink.bottom);
+    EXPECT_LT(caption.bottom, ink.bottom + captionRoom);
+    EXPECT_NEAR(caption.left + caption.right, pic.width, 4);
+    EXPECT_GT(caption.right - caption.left, 150) << "wtview, the time and NATO SECRET";
     // The screen's regions where the page puts them.
     auto at = [&](double fx, double fy) {
       return pic.At(ink.left + static_cast<int>(fx * c.inkWidth),
@@ -229,6 +250,14 @@ TEST(GdumpFails, StatusSaysWhyAndNothingIsPrinted) {
   }
 }
 
+// Pages in the print folder (beside them stands its log).
+int Pages(const TempDir& dir) {
+  int n = 0;
+  for (const std::string& f : FilesIn(dir.path() / "print"))
+    n += f.ends_with(".pdf") || f.ends_with(".png");
+  return n;
+}
+
 // The status goes beside its name and is renamed into place. When that
 // fails (a folder stands in its place) the page has gone out: gdump says so
 // with its exit status, and the caller must not print it again.
@@ -239,7 +268,7 @@ TEST(GdumpStatus, AStatusThatCannotBeWrittenIsAFailureAfterOnePage) {
   RunResult r = RunProgram(dir, "gdump", "", ScreenEnv(dir));
   EXPECT_EQ(r.status, 6) << "printed, but the status could not be written";
   EXPECT_NE(r.err.find("cannot write pstatus.dat"), std::string::npos) << r.err;
-  EXPECT_EQ(FilesIn(dir.path() / "print").size(), 1u);
+  EXPECT_EQ(Pages(dir), 1);
   EXPECT_TRUE(fs::is_directory(dir.path() / "pstatus.dat"));
   // Nothing of the attempt is left beside it.
   for (const auto& e : fs::directory_iterator(dir.path()))
@@ -255,7 +284,7 @@ TEST(GdumpStatus, AnUnreadableClockIsSaidAndTheLocalTimeUsed) {
   RunResult r = RunProgram(dir, "gdump", "", env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("WT_CLOCK \"2024-02-30T00:00:00\""), std::string::npos) << r.err;
-  EXPECT_EQ(FilesIn(dir.path() / "print").size(), 1u);
+  EXPECT_EQ(Pages(dir), 1);
 }
 
 TEST(GdumpPrinter, JobGoesToLpAsOneArgumentPerWord) {
@@ -323,7 +352,8 @@ TEST(GdumpPrinter, WithoutLpThePageIsSaved) {
   RunResult r = RunProgram(dir, "gdump", "", env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("pstatus.dat"), "0\r\n\r\n");
-  EXPECT_EQ(FilesIn(dir.path() / "print"), std::vector<std::string>{std::string(kStem) + ".pdf"});
+  EXPECT_EQ(FilesIn(dir.path() / "print"),
+            (std::vector<std::string>{std::string(kStem) + ".pdf", "print.log"}));
 }
 
 }  // namespace

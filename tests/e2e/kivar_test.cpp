@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include "mapbkrnd/names.h"
+#include "support/bank.h"
 #include "support/demodrive.h"
 #include "support/grib.h"
+#include "support/palette.h"
 #include "support/run.h"
+#include "support/tracks.h"
 #include "wtview/wt_plots/wxfiles/fieldfile.h"
 #include "wtview/wt_plots/wxfiles/fieldnames.h"
 #include "wtview/wt_plots/wxfiles/landsea.h"
@@ -87,7 +91,9 @@ TEST(KivarTool, HelpAndWrongCommandLines) {
 TEST(KivarTool, ImportsTheRealGfsForecastIntoTheDirectoryOfKivarPth) {
   if (!fs::exists(kExamples / "gfs.grb")) GTEST_SKIP() << "python-grib-doc not installed";
   TempDir dir(false);
-  dir.Write("kivar.pth", "KIVAR\\\r\n");
+  // Names are found as DOS finds them, without regard to case.
+  fs::create_directory(dir.path() / "KIVAR");
+  dir.Write("KIVAR.PTH", "kivar\\\r\n");
   const RunResult r = Kivar(dir, "import '" + (kExamples / "gfs.grb").string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "") << "no progress when the output is not a terminal";
@@ -100,7 +106,7 @@ TEST(KivarTool, ImportsTheRealGfsForecastIntoTheDirectoryOfKivarPth) {
   EXPECT_EQ(lines[1],
             "kivar: imported 5 of 344 messages onto global at 2.5 deg, 169 x 73 points "
             "from 0.0E");
-  EXPECT_EQ(lines[2], "kivar: import: 6 files in KIVAR/, 4 products, 1 step");
+  EXPECT_EQ(lines[2], "kivar: import: 6 files in KIVAR, 4 products, 1 step");
   std::map<std::string, std::string> files = Contents(dir, "KIVAR");
   std::vector<std::string> names;
   for (auto& [name, bytes] : files) names.push_back(name);
@@ -219,17 +225,20 @@ TEST(KivarTool, DemoFromTheClockOrTheBaseGiven) {
 TEST(KivarTool, MaskFillsTheDrivesKivarFolder) {
   if (!fs::exists(Atlas() + "/land-10m.json")) GTEST_SKIP() << "world-atlas not installed";
   TempDir dir(false);
+  // The drive's weather directory is the chart's \\kivar\\ as well.
+  fs::create_directory(dir.path() / "KIVAR");
   const RunResult r = Kivar(dir, "mask --atlas '" + Atlas() + "'");  // WT_DRIVE is dir
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("kivar: mask: 16 files in " + (dir.path() / "kivar").string() +
+  EXPECT_EQ(r.out.rfind("kivar: mask: 16 files in " + (dir.path() / "KIVAR").string() +
                             ", 8 sectors of 900 x 901 cells, ",
                         0),
             0u)
       << r.out;
+  EXPECT_FALSE(fs::exists(dir.path() / "kivar")) << "no second folder of another case";
   LandSeaMemory memory;
   auto load = [&](int n, std::vector<uint16_t>& lsx, std::vector<uint16_t>& lsdat) {
-    lsx = ParseMaskWords(dir.Read("kivar/" + MaskIndexName(n)));
-    lsdat = ParseMaskWords(dir.Read("kivar/" + MaskRunsName(n)));
+    lsx = ParseMaskWords(dir.Read("KIVAR/" + MaskIndexName(n)));
+    lsdat = ParseMaskWords(dir.Read("KIVAR/" + MaskRunsName(n)));
     return !lsx.empty();
   };
   EXPECT_NE(LandSeaLookup(memory, 51.3f, 9.5f, load), 0) << "inland Germany";
@@ -307,6 +316,95 @@ TEST(KivarDemoDrive, WeatherMeetsTheDrivesStorms) {
     }
   }
   EXPECT_EQ(checked, 6) << "KARL at 0, 24, 48 and 72 h, MAWAR at 12 and 36 h";
+}
+
+// --- on the chart ---
+
+// The real GFS forecast, imported as a user would, shown by wtview: isobars
+// and wind barbs over the Atlantic, and the centres it marks where the GRIB
+// has its lows and highs.
+TEST(KivarOnTheChart, GfsImportShowsIsobarsBarbsAndTheGribsLowsAndHighs) {
+  const fs::path gfs = kExamples / "gfs.grb";
+  if (!fs::exists(gfs)) GTEST_SKIP() << "python-grib-doc not installed";
+  TempDir dir(false);
+  dir.Write("colors.vga", DistinctColoursFile());
+  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
+  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
+                                    {{"NEW YORK", 40.68333, -74.03333, "10080600", 0, ""},
+                                     {"3900N 01000W", 39, -10, "10151412", 16.5, "GC"}}));
+  dir.Write("kivar.pth", "KIVAR\\\r\n");
+  ASSERT_EQ(Kivar(dir, "import '" + gfs.string() + "'").status, 0);
+
+  // The panel lists the four products; pressure and wind are chosen, then
+  // the 72 h step (the sample's only one): the seventh step button.
+  const std::string script =
+      "key ENTER\nkey ALT+X\nsnap plain\nclick 585 70 left\nclick 585 90 left\n"
+      "click 608 222 left\nsnap gfs\nkey ESC\n";
+  const RunResult r = RunProgram(dir, "wtview", script, {{"WT_CLOCK", "2011-10-09T10:00:00"}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Picture plain, shown;
+  ASSERT_TRUE(ReadPicture((dir.path() / "plain.png").string(), plain));
+  ASSERT_TRUE(ReadPicture((dir.path() / "gfs.png").string(), shown));
+  const auto pal = DistinctRgb();
+  auto chart = [&](const Picture& p, int attr) {
+    return CountAttr(p, 41, 66, 529, 432, attr, pal);
+  };
+  EXPECT_GT(chart(shown, 3), chart(plain, 3) + 1000) << "isobars in slot colour 3";
+  EXPECT_GT(chart(shown, 6), chart(plain, 6) + 1000) << "barbs in slot colour 6";
+
+  // The centres wtview found and cached, against the GRIB's own values.
+  std::vector<CacheRecord> cache;
+  ASSERT_EQ(ParseContourCache(dir.Read("KIVAR/A01$0800.72"), cache).status, CacheStatus::Ok);
+  GribField prmsl;
+  ASSERT_TRUE(FindGribField(gfs.string(), "prmsl", prmsl));
+  // Every centre lies on a point of the GRIB that is the lowest (or the
+  // highest) of its eight neighbours.
+  std::map<std::pair<long, long>, double> value;  // hundredths of a degree
+  for (size_t k = 0; k < prmsl.values.size(); ++k)
+    value[{std::lround(prmsl.lats[k] * 100), std::lround(prmsl.lons[k] * 100) % 36000}] =
+        prmsl.values[k];
+  auto at = [&](long lat, long lon) {
+    const auto it = value.find({lat, ((lon % 36000) + 36000) % 36000});
+    return it == value.end() ? std::nan("") : it->second;
+  };
+  int lows = 0, highs = 0;
+  for (const CacheRecord& c : cache) {
+    if (!c.IsLow() && !c.IsHigh()) continue;
+    SCOPED_TRACE(std::to_string(c.y / 100.0) + " " + std::to_string(c.x / 100.0));
+    const double v = at(c.y, c.x);
+    ASSERT_FALSE(std::isnan(v)) << "a centre off the grid";
+    for (long dy : {-250, 0, 250})
+      for (long dx : {-250, 0, 250}) {
+        const double w = at(c.y + dy, c.x + dx);
+        if (std::isnan(w)) continue;  // beyond a pole
+        if (c.IsLow())
+          EXPECT_LE(v, w);
+        else
+          EXPECT_GE(v, w);
+      }
+    (c.IsLow() ? lows : highs) += 1;
+  }
+  EXPECT_GE(lows, 5);
+  EXPECT_GE(highs, 5);
+  // The deepest low of all, and the deepest of the North Atlantic on the
+  // chart, are marked.
+  auto marked = [&](size_t k) {
+    for (const CacheRecord& c : cache)
+      if (c.IsLow() && std::lround(prmsl.lats[k] * 100) == c.y &&
+          std::lround(prmsl.lons[k] * 100) == c.x % 36000)
+        return true;
+    return false;
+  };
+  const size_t n = prmsl.values.size();
+  EXPECT_TRUE(
+      marked(std::min_element(prmsl.values.begin(), prmsl.values.end()) - prmsl.values.begin()));
+  size_t atlantic = n;
+  for (size_t k = 0; k < n; ++k)
+    if (prmsl.lats[k] >= 30 && prmsl.lats[k] <= 65 && prmsl.lons[k] >= 285 &&
+        prmsl.lons[k] <= 350 && (atlantic == n || prmsl.values[k] < prmsl.values[atlantic]))
+      atlantic = k;
+  ASSERT_LT(atlantic, n);
+  EXPECT_TRUE(marked(atlantic)) << prmsl.lats[atlantic] << " " << prmsl.lons[atlantic];
 }
 
 }  // namespace

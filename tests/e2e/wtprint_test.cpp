@@ -244,7 +244,8 @@ TEST(Wtprint, OnTheDemoDriveTheTestPagePrintsIntoThePrintFolder) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("appl.pdt"), Record("PDF FILE"));
   EXPECT_EQ(dir.Read("printer.dat"), "1000 1000 1 0 1\r\n");
-  EXPECT_EQ(FilesIn(dir.path() / "print"), std::vector<std::string>{"chart-20261222-103000.pdf"});
+  EXPECT_EQ(FilesIn(dir.path() / "print"),
+            (std::vector<std::string>{"chart-20261222-103000.pdf", "print.log"}));
   EXPECT_EQ(dir.Read("pstatus.dat"), "0\r\n\r\n");
   auto menu = ReadCells((dir.path() / "menu.txt").string());
   EXPECT_EQ(CellText(menu, 7, 3, 17), "PAGE EJECT  : NO ");
@@ -257,7 +258,8 @@ TEST(Wtprint, GdumpPrintsToThePrinterOfThePort) {
   dir.Write("portmap.pdt", "LPT1=PDF FILE\r\nLPT2=PNG FILE\r\n");
   RunResult r = RunProgram(dir, "wtprint", Choose(3) + "key ENTER\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(FilesIn(dir.path() / "print"), std::vector<std::string>{"chart-20261222-103000.png"});
+  EXPECT_EQ(FilesIn(dir.path() / "print"),
+            (std::vector<std::string>{"chart-20261222-103000.png", "print.log"}));
 }
 
 }  // namespace

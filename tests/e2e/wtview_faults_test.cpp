@@ -120,7 +120,8 @@ TEST(Printing, AStatusThatCannotBeWrittenGivesOnePage) {
   RunResult r = RunProgram(dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nwait 60000\nkey ESC\n");
   EXPECT_EQ(r.status, 0) << r.err;
   int pages = 0;
-  for (const auto& e : fs::directory_iterator(dir.path() / "print")) pages += e.is_regular_file();
+  for (const auto& e : fs::directory_iterator(dir.path() / "print"))
+    pages += e.path().extension() == ".pdf";
   EXPECT_EQ(pages, 1);
 }
 
@@ -163,9 +164,9 @@ TEST(SpecialFiles, TheScreenHandOffLeavesNothingBehind) {
   dir.Write("bin/gdump",
             "#!/bin/sh\ncp \"$WT_SCREEN\" screen.copy\nls \"$TMPDIR\" > during.txt\nkill -9 $$\n");
   ::chmod((dir.path() / "bin/gdump").c_str(), 0755);
-  RunResult r = RunProgram(dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nkey ESC\nkey ESC\n",
-                           {{"TMPDIR", (dir.path() / "tmp").string()},
-                            {"WT_PROGRAMS", (dir.path() / "bin").string()}});
+  RunResult r = RunProgram(
+      dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nkey ESC\nkey ESC\n",
+      {{"TMPDIR", (dir.path() / "tmp").string()}, {"WT_PROGRAMS", (dir.path() / "bin").string()}});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("screen.copy").rfind("WTSCREEN1\n", 0), 0u) << "the child got the screen";
   EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << dir.Read("during.txt");

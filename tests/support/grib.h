@@ -82,3 +82,41 @@ inline void WriteGrib(const std::string& path, const GribSpec& spec, bool global
   std::fclose(f);
   codes_handle_delete(h);
 }
+
+// The first message of a GRIB file with the parameter, decoded by ecCodes:
+// its points and values, and the handle for further questions.
+struct GribField {
+  std::vector<double> lats, lons, values;
+  codes_handle* handle = nullptr;
+  GribField() = default;
+  GribField(const GribField&) = delete;
+  GribField& operator=(const GribField&) = delete;
+  ~GribField() {
+    if (handle) codes_handle_delete(handle);
+  }
+};
+
+inline bool FindGribField(const std::string& path, const std::string& shortName, GribField& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  int err = 0;
+  while (codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) {
+    char name[64] = "";
+    size_t len = sizeof name;
+    codes_get_string(h, "shortName", name, &len);
+    if (shortName == name) {
+      long n = 0;
+      codes_get_long(h, "numberOfPoints", &n);
+      out.lats.resize(n);
+      out.lons.resize(n);
+      out.values.resize(n);
+      codes_grib_get_data(h, out.lats.data(), out.lons.data(), out.values.data());
+      out.handle = h;
+      std::fclose(f);
+      return true;
+    }
+    codes_handle_delete(h);
+  }
+  std::fclose(f);
+  return false;
+}

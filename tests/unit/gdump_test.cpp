@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -207,9 +208,14 @@ TEST(GdumpPage, ScalesOrientationAndEjectShapeThePage) {
       // Too wide for portrait: both axes shrink until it is as wide as the room.
       {"wide portrait", {2000, 1000, false, true, 1}, 595.28, 841.89, 523.28, 523.28 * 0.375, true},
       {"wide landscape", {1500, 1000, true, true, 1}, 841.89, 595.28, 691.2, 345.6, false},
-      {"largest landscape", {3000, 3000, true, true, 1}, 841.89, 595.28, 523.28 * 4 / 3, 523.28, true},
-      // No form feed: the page ends a margin below the picture.
-      {"no eject", {1000, 1000, false, false, 1}, 595.28, 345.6 + 72, 460.8, 345.6, false},
+      {"largest landscape", {3000, 3000, true, true, 1}, 841.89, 595.28,
+       (523.28 - kCaptionRoom) * 4 / 3, 523.28 - kCaptionRoom, true},
+      // No form feed: the page ends a margin below the caption.
+      {"no eject", {1000, 1000, false, false, 1}, 595.28, 345.6 + 72 + kCaptionRoom, 460.8, 345.6,
+       false},
+      // The caption's line is room the picture cannot have.
+      {"tallest", {1000, 3000, false, true, 1}, 595.28, 841.89, (841.89 - 72 - kCaptionRoom) / 2.25,
+       841.89 - 72 - kCaptionRoom, true},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,22 +225,25 @@ TEST(GdumpPage, ScalesOrientationAndEjectShapeThePage) {
     EXPECT_NEAR(p.imageWidth, c.imageW, 1e-6);
     EXPECT_NEAR(p.imageHeight, c.imageH, 1e-6);
     EXPECT_EQ(p.shrunk, c.shrunk);
-    EXPECT_NEAR(p.imageTop, kMargin, 1e-9);
     EXPECT_NEAR(p.imageLeft * 2 + p.imageWidth, p.pageWidth, 1e-6);  // centred across
+    // The picture and its caption centred down the page, with the margins.
+    EXPECT_NEAR(p.imageTop * 2 + p.imageHeight + kCaptionRoom, p.pageHeight, 1e-6);
+    EXPECT_GE(p.imageTop, kMargin - 1e-9);
+    EXPECT_NEAR(p.captionBaseline, p.imageTop + p.imageHeight + kCaptionGap + kCaptionSize, 1e-9);
     EXPECT_LE(p.imageWidth, p.pageWidth - 2 * kMargin + 1e-9);
-    EXPECT_LE(p.imageTop + p.imageHeight, p.pageHeight - kMargin + 1e-9);
   }
 }
 
 // --- the page itself ---
 
 // Writes the page into a scratch file and returns its bytes.
-std::string PageBytes(const Screen& screen, const PageLayout& layout, PageFormat format) {
+std::string PageBytes(const Screen& screen, const PageLayout& layout, PageFormat format,
+                      const std::string& caption = "") {
   std::string path = (fs::temp_directory_path() / "gdump-page-XXXXXX").string();
   int fd = ::mkstemp(path.data());
   EXPECT_GE(fd, 0);
   std::string error;
-  EXPECT_TRUE(WritePage(screen, layout, format, fd, error)) << error;
+  EXPECT_TRUE(WritePage(screen, layout, caption, format, fd, error)) << error;
   ::close(fd);
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -286,8 +295,9 @@ TEST(GdumpPage, PngShowsTheScreenSharpAndStretchedToFourByThree) {
   PngPage page = DecodePng(PageBytes(screen, layout, PageFormat::kPng));
   ASSERT_EQ(page.width, 827);  // A4 at 100 dpi
   ASSERT_EQ(page.height, 1169);
-  // 640 x 480 device pixels from (93, 50): the 350 lines stretched to 4:3.
-  const int left = 93, top = 50;
+  // 640 x 480 device pixels from (93, 329), centred with the caption's
+  // line below: the 350 lines stretched to 4:3.
+  const int left = 93, top = 329;
   EXPECT_EQ(page.At(left - 1, top + 100), 0xFFFFFFu);
   EXPECT_EQ(page.At(left, top + 100), screen.palette[1]);
   EXPECT_EQ(page.At(left + 319, top + 479), screen.palette[1]);
@@ -304,6 +314,37 @@ TEST(GdumpPage, PngShowsTheScreenSharpAndStretchedToFourByThree) {
                   c == screen.palette[3])
           << std::hex << c << " at " << std::dec << x << "," << y;
     }
+}
+
+TEST(GdumpPage, CaptionCentredUnderThePicture) {
+  Screen screen;
+  std::string error;
+  ASSERT_TRUE(ParseScreen(ScreenBytes(640, 480, 12, Halves), screen, error)) << error;
+  const PageLayout layout = LayOutPage({1000, 1000, true, true, 1});
+  const std::string caption = CaptionText("wtview", {2026, 12, 24, 5, 7, 9}, "NATO RESTRICTED");
+  EXPECT_EQ(caption, "wtview  12-24-2026 05:07  NATO RESTRICTED");
+  PngPage page = DecodePng(PageBytes(screen, layout, PageFormat::kPng, caption));
+  ASSERT_EQ(page.width, 1169);
+  // Ink that is not the screen's: the caption, between the picture and the
+  // bottom margin, centred across.
+  const int below = static_cast<int>(std::lround((layout.imageTop + layout.imageHeight) * 100 / 72));
+  int left = page.width, right = -1, top = page.height, bottom = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      const uint32_t c = page.At(x, y);
+      if (c == 0xFFFFFF || c == screen.palette[1] || c == screen.palette[2] ||
+          c == screen.palette[3])
+        continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  ASSERT_GE(right, 0) << "no caption";
+  EXPECT_GT(top, below);
+  EXPECT_LT(bottom, below + kCaptionRoom * 100 / 72);
+  EXPECT_NEAR(left + right, page.width, 4) << "centred across";
+  EXPECT_GT(right - left, 200) << "a line of some 40 characters";
+
+  EXPECT_EQ(CaptionText("", {2027, 1, 2, 23, 59, 0}, "  "), "Wavetrek  01-02-2027 23:59");
 }
 
 TEST(GdumpPage, PdfHasTheLandscapePageAndNoSmoothing) {
@@ -325,7 +366,7 @@ TEST(GdumpPage, FullDiskIsReported) {
   ASSERT_TRUE(ParseScreen(ScreenBytes(64, 48, 12, Diagonal), screen, error));
   for (PageFormat f : {PageFormat::kPdf, PageFormat::kPng}) {
     error.clear();
-    EXPECT_FALSE(WritePage(screen, LayOutPage({}), f, fd, error));
+    EXPECT_FALSE(WritePage(screen, LayOutPage({}), "", f, fd, error));
     EXPECT_EQ(error, "disk full");
   }
   ::close(fd);
@@ -355,6 +396,49 @@ TEST(GdumpOutput, PrintFilesAreNamedByTheTimeAndNeverOverwritten) {
   EXPECT_EQ(names, (std::vector<std::string>{"chart-x.pdf", "chart-x-2.pdf", "chart-x-3.pdf"}));
   EXPECT_LT(CreateUniqueFile((dir / "missing").string(), "chart-x", ".pdf", path, error), 0);
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+  fs::remove_all(dir);
+}
+
+TEST(GdumpOutput, PrintLogGetsALinePerPageAndStaysBounded) {
+  const dev::DateTime t{2026, 12, 24, 5, 7, 9};
+  EXPECT_EQ(PrintLogLine(t, "chart-20261224-050709.pdf"),
+            "2026-12-24 05:07:09  chart-20261224-050709.pdf\n");
+  fs::path dir = fs::temp_directory_path() / ("gdump-log-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path log = dir / kPrintLog;
+  std::string error;
+  ASSERT_TRUE(LogSavedPage(dir.string(), t, "a.pdf", error)) << error;
+  ASSERT_TRUE(LogSavedPage(dir.string(), t, "b.png", error)) << error;
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  EXPECT_EQ(read(log), "2026-12-24 05:07:09  a.pdf\n2026-12-24 05:07:09  b.png\n");
+
+  // Grown past its limit: the newer half stays, from a whole line on.
+  std::string big;
+  for (int i = 0; big.size() <= kPrintLogLimit; ++i) big += "line " + std::to_string(i) + "\n";
+  std::ofstream(log, std::ios::binary) << big;
+  ASSERT_TRUE(LogSavedPage(dir.string(), t, "c.pdf", error)) << error;
+  const std::string kept = read(log);
+  EXPECT_LE(kept.size(), kPrintLogLimit / 2 + 64);
+  EXPECT_EQ(kept.rfind("line ", 0), 0u);
+  EXPECT_NE(big.find("\n" + kept.substr(0, kept.find('\n') + 1)), std::string::npos)
+      << "a whole line";
+  EXPECT_EQ(kept.substr(kept.size() - 27), "2026-12-24 05:07:09  c.pdf\n");
+
+  // A link in the log's place is replaced, never written through.
+  const fs::path target = dir / "elsewhere";
+  std::ofstream(target) << "keep\n";
+  fs::remove(log);
+  fs::create_symlink(target, log);
+  ASSERT_TRUE(LogSavedPage(dir.string(), t, "d.pdf", error)) << error;
+  EXPECT_EQ(read(target), "keep\n");
+  EXPECT_FALSE(fs::is_symlink(log));
+  EXPECT_EQ(read(log), "2026-12-24 05:07:09  d.pdf\n");
+
+  EXPECT_FALSE(LogSavedPage((dir / "missing").string(), t, "e.pdf", error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   fs::remove_all(dir);
 }
 

@@ -96,40 +96,6 @@ bool ImportInto(const std::vector<std::string>& files, const fs::path& dir,
   return ok;
 }
 
-// One message of a GRIB file, decoded by ecCodes.
-struct GribField {
-  std::vector<double> lats, lons, values;
-  codes_handle* handle = nullptr;
-  ~GribField() {
-    if (handle) codes_handle_delete(handle);
-  }
-};
-
-bool FindGribField(const fs::path& path, const std::string& shortName, GribField& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  int err = 0;
-  while (codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) {
-    char name[64] = "";
-    size_t len = sizeof name;
-    codes_get_string(h, "shortName", name, &len);
-    if (shortName == name) {
-      long n = 0;
-      codes_get_long(h, "numberOfPoints", &n);
-      out.lats.resize(n);
-      out.lons.resize(n);
-      out.values.resize(n);
-      codes_grib_get_data(h, out.lats.data(), out.lons.data(), out.values.data());
-      out.handle = h;
-      std::fclose(f);
-      return true;
-    }
-    codes_handle_delete(h);
-  }
-  std::fclose(f);
-  return false;
-}
-
 TEST(KivarFiles, ImportReadsBackThroughTheChartsReaders) {
   TempDir dir(false);
   const std::string grib = (dir.path() / "in.grib2").string();

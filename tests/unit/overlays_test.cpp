@@ -219,6 +219,25 @@ TEST_F(OverlayPassTest, DamagedOrStaleCachesAreRebuilt) {
   EXPECT_EQ(dir.Read("KIV/A01$2200.00"), cache);
 }
 
+TEST_F(OverlayPassTest, AGlobalGridGoesOnEastOfItsLastColumn) {
+  TempDir dir;
+  TestGrid g;  // 0E eastwards, round the globe
+  dir.Write("KIV/maptxt.dat", MapTextFor(g));
+  dir.Write("KIV/A01C2200.00", PressureFile(g, [](float lat, float lon) {
+              return 1012 + 12 * std::sin(lon * 3.14159f / 30) * std::cos(lat * 3.14159f / 60);
+            }));
+  // 60W to 120E: the grid's own columns reach only to Greenwich.
+  SetChartRegion(chart, layout, 70, -60, -70, 120, -1);
+  Pass("A01C2200.00");
+  const int greenwich = layout.chartLeft + (layout.chartRight - layout.chartLeft) / 3;
+  const int west =
+      CountColour(layout.chartLeft, layout.chartTop, greenwich - 2, layout.chartBottom, 3);
+  const int east =
+      CountColour(greenwich + 2, layout.chartTop, layout.chartRight, layout.chartBottom, 3);
+  EXPECT_GT(west, 500);
+  EXPECT_GT(east, west) << "east of Greenwich the grid is drawn a turn further east";
+}
+
 TEST_F(OverlayPassTest, MissingFilesAreSkippedAndNeverCreated) {
   TempDir dir;
   WriteDirectory(dir);

@@ -17,8 +17,6 @@ constexpr int kDi[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int kDj[9] = {0, 0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int kWest = 1, kNorth = 3, kEast = 5, kSouth = 7;
 
-int Turn(int d, int by) { return (d - 1 + by) % 8 + 1; }
-
 // Interior start crossings already passed at the current level: one mark
 // per grid point, the level's number, so nothing is cleared between levels.
 static_assert(kMaxContourLevels < 256, "a level's mark is one byte");
@@ -35,30 +33,34 @@ struct CrossingMarks {
 template <typename Sink>
 void FollowContour(const GridView& g, float L, int i, int j, int d, bool closedMode,
                    CrossingMarks& marks, Sink& sink) {
+  static constexpr int kNext[9] = {0, 2, 3, 4, 5, 6, 7, 8, 1};
+  static constexpr int kBack[9] = {0, 5, 6, 7, 8, 1, 2, 3, 4};
   const float* v = g.values;
   const int nx = g.nx, ny = g.ny;
-  auto at = [&](int ci, int cj) { return v[static_cast<size_t>(cj - 1) * nx + (ci - 1)]; };
-  auto emit = [&](int ci, int cj, int dd) {
-    float z1 = at(ci, cj), z2 = at(ci + kDi[dd], cj + kDj[dd]);
-    double f = (static_cast<double>(z1) - L) / (static_cast<double>(z1) - z2);
-    sink.Point(ci + kDi[dd] * f, cj + kDj[dd] * f);
+  const long offset[9] = {0, -1, nx - 1, nx, nx + 1, 1, -nx + 1, -nx, -nx - 1};
+  long at = static_cast<long>(j - 1) * nx + (i - 1);
+  auto emit = [&](int dd) {
+    const float z1 = v[at], z2 = v[at + offset[dd]];
+    const double f = (static_cast<double>(z1) - L) / (static_cast<double>(z1) - z2);
+    sink.Point(i + kDi[dd] * f, j + kDj[dd] * f);
   };
   const int si = i, sj = j, sd = d;
-  emit(i, j, d);
+  emit(d);
   int64_t budget = 16 * static_cast<int64_t>(nx) * ny + 64;
   while (--budget > 0) {
-    d = Turn(d, 1);
-    int ni = i + kDi[d], nj = j + kDj[d];
+    d = kNext[d];
+    const int ni = i + kDi[d], nj = j + kDj[d];
     if (ni < 1 || ni > nx || nj < 1 || nj > ny) break;
-    if (at(ni, nj) >= L) {
+    if (v[at + offset[d]] >= L) {
       i = ni;
       j = nj;
-      d = Turn(d, 4);
+      at += offset[d];
+      d = kBack[d];
       continue;
     }
     if (d % 2 == 0) continue;
-    emit(i, j, d);
-    if (d == kWest) marks.mark[static_cast<size_t>(j - 1) * nx + (i - 1)] = marks.current;
+    emit(d);
+    if (d == kWest) marks.mark[static_cast<size_t>(at)] = marks.current;
     if (closedMode && i == si && j == sj && d == sd) break;
   }
   sink.End();
@@ -67,8 +69,8 @@ void FollowContour(const GridView& g, float L, int i, int j, int d, bool closedM
 // Every start of one level in the order the contours are drawn: the bottom
 // and top rows, the right and left columns, then the interior.
 template <typename Sink>
-void TraceStarts(const GridView& g, float L, CrossingMarks& marks, const std::vector<float>& rowMin,
-                 const std::vector<float>& rowMax, Sink& sink) {
+void TraceStarts(const GridView& g, float L, CrossingMarks& marks,
+                 const std::vector<uint32_t>& interior, Sink& sink) {
   const int nx = g.nx, ny = g.ny;
   if (nx < 2 || ny < 2) return;
   for (int i = 2; i <= nx; ++i) {
@@ -91,30 +93,34 @@ void TraceStarts(const GridView& g, float L, CrossingMarks& marks, const std::ve
       FollowContour(g, L, 1, j - 1, kNorth, false, marks, sink);
     }
   }
-  for (int j = 2; j <= ny - 1; ++j) {
-    // A row whose values all lie on one side of the level has no crossing.
-    if (!(rowMin[static_cast<size_t>(j - 1)] < L && L <= rowMax[static_cast<size_t>(j - 1)]))
-      continue;
-    const float* row = g.values + static_cast<size_t>(j - 1) * nx;
-    uint8_t* mark = marks.mark.data() + static_cast<size_t>(j - 1) * nx;
-    for (int i = 2; i <= nx; ++i) {
-      if (!(row[i - 2] < L && L <= row[i - 1]) || mark[i - 1] == marks.current) continue;
-      mark[i - 1] = marks.current;
-      sink.Start(true);
-      FollowContour(g, L, i, j, kWest, true, marks, sink);
-    }
+  for (uint32_t at : interior) {
+    if (marks.mark[at] == marks.current) continue;
+    marks.mark[at] = marks.current;
+    sink.Start(true);
+    FollowContour(g, L, static_cast<int>(at % nx) + 1, static_cast<int>(at / nx) + 1, kWest, true,
+                  marks, sink);
   }
 }
 
-void RowRanges(const GridView& g, std::vector<float>& lo, std::vector<float>& hi) {
-  lo.assign(static_cast<size_t>(g.ny), 0);
-  hi.assign(static_cast<size_t>(g.ny), 0);
-  for (int j = 1; j <= g.ny; ++j) {
+// The interior row crossings of every level, in the order the starts are
+// searched (row by row, west to east): grid points (i, j) of rows 2 ..
+// ny - 1 with value(i - 1, j) < L <= value(i, j), as offsets into the
+// grid. One pass over the grid for all levels, each crossing found once.
+std::vector<std::vector<uint32_t>> InteriorCrossings(const GridView& g,
+                                                     const std::vector<float>& levels) {
+  std::vector<std::vector<uint32_t>> out(levels.size());
+  for (int j = 2; j <= g.ny - 1; ++j) {
     const float* row = g.values + static_cast<size_t>(j - 1) * g.nx;
-    auto [mn, mx] = std::minmax_element(row, row + g.nx);
-    lo[static_cast<size_t>(j - 1)] = *mn;
-    hi[static_cast<size_t>(j - 1)] = *mx;
+    for (int i = 2; i <= g.nx; ++i) {
+      const float a = row[i - 2], b = row[i - 1];
+      if (!(a < b)) continue;
+      auto k = std::upper_bound(levels.begin(), levels.end(), a);
+      for (; k != levels.end() && *k <= b; ++k)
+        out[static_cast<size_t>(k - levels.begin())].push_back(
+            static_cast<uint32_t>((j - 1) * g.nx + (i - 1)));
+    }
   }
+  return out;
 }
 
 // Collects raw points for TraceLevel.
@@ -255,9 +261,7 @@ void ContourPen::Flush() {
   ++stats_.chunks;
   const double measure = curve_.Length() * geo_.spacing * 2 / 500;
   const int m = std::max(2, num::RoundEven(measure / (settings_.smoothing * 0.05)));
-  evaluated_.resize(static_cast<size_t>(m) + 1);
-  for (int k = 0; k <= m; ++k)
-    evaluated_[static_cast<size_t>(k)] = CurveAt(curve_, static_cast<double>(k) / m);
+  EvaluateCurve(curve_, m, evaluated_);
   previousEndSlope_ = CurveAngleAt(curve_, 1.0);
 
   Record(kCacheMove, evaluated_[0]);
@@ -318,9 +322,7 @@ std::vector<RawContour> TraceLevel(const GridView& grid, float level) {
   CrossingMarks marks;
   marks.mark.assign(static_cast<size_t>(std::max(0, grid.nx)) * std::max(0, grid.ny), 0);
   marks.current = 1;
-  std::vector<float> lo, hi;
-  RowRanges(grid, lo, hi);
-  TraceStarts(grid, level, marks, lo, hi, sink);
+  TraceStarts(grid, level, marks, InteriorCrossings(grid, {level})[0], sink);
   return sink.contours;
 }
 
@@ -381,13 +383,12 @@ ContourStats ContourGrid(const GridView& grid, const GridGeometry& geometry,
     ContourPen pen(geometry, settings, land, out, stats);
     CrossingMarks marks;
     marks.mark.assign(static_cast<size_t>(grid.nx) * grid.ny, 0);
-    std::vector<float> lo, hi;
-    RowRanges(grid, lo, hi);
+    const std::vector<std::vector<uint32_t>> interior = InteriorCrossings(grid, levels.levels);
     for (size_t k = 0; k < levels.levels.size(); ++k) {
       float L = levels.levels[k];
       marks.current = static_cast<uint8_t>(k + 1);
       pen.SetLevel(LevelLabel(L, settings.labelStyle, levels.levelMax, levels.levelStep));
-      TraceStarts(grid, L, marks, lo, hi, pen);
+      TraceStarts(grid, L, marks, interior[k], pen);
     }
   }
   if (settings.centres) {
@@ -401,4 +402,19 @@ ContourStats ContourGrid(const GridView& grid, const GridGeometry& geometry,
     }
   }
   return stats;
+}
+
+ContourStats ContourFieldGrid(const ContourGridFile& grid, float referenceLongitude,
+                              float gridOriginLat, const LandTest& land,
+                              std::vector<CacheRecord>& out) {
+  GridView view{grid.values.data(), grid.nx, grid.ny};
+  ContourSettings settings;
+  settings.smoothing = EffectiveSmoothing(grid.smoothing, grid.nx, grid.spacing);
+  settings.labelStyle = StyleTableRow(grid.header.labelStyle);
+  settings.centres = grid.header.centres;
+  settings.landMask = grid.landMask;
+  GridGeometry geo{grid.spacing, referenceLongitude, gridOriginLat};
+  return ContourGrid(view, geo, settings,
+                     ChooseContourLevels(view, grid.levelMin, grid.levelMax, grid.levelStep), land,
+                     out);
 }

@@ -66,6 +66,13 @@ struct GridPoint {
   double i = 0, j = 0;
 };
 
+// The contouring of a field file's grid as the chart does it: the
+// smoothing, labels, centres and land mask its header asks for, the levels
+// chosen from its level record, the geometry of maptxt.dat.
+ContourStats ContourFieldGrid(const ContourGridFile& grid, float referenceLongitude,
+                              float gridOriginLat, const LandTest& land,
+                              std::vector<CacheRecord>& out);
+
 // One traced contour of one level, its crossing points before any
 // smoothing (for tests and for tools that want the raw isolines).
 struct RawContour {

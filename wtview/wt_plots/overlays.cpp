@@ -25,6 +25,7 @@ constexpr double kJumpPlot = 1200;       // 12 degrees
 constexpr double kLongJumpPlot = 18000;  // 180 degrees
 constexpr double kReplayJumpPlot = 600;  // 6 degrees
 constexpr double kWideChartDeg = 120;
+constexpr double kTurnPlot = 36000;  // 360 degrees
 
 // Labels of the overlays: font size 3, 6 pixels a character.
 constexpr int kLabelSize = 3, kLabelAdvance = 6, kLabelBandStyle = 3;
@@ -38,6 +39,22 @@ void ClipToChart(const ScreenLayout& l) {
   dev::SetClipRect(l.chartRight, l.chartLeft, l.chartBottom, l.chartTop);
 }
 
+// The pen's culling bounds for the window and viewport now set.
+void SetPenBounds(PlotPen& p, const ScreenLayout& l) {
+  const double w = l.chartRight - l.chartLeft, h = l.chartBottom - l.chartTop;
+  const double x0 = gfx::WindowX(-2), x1 = gfx::WindowX(w + 2);
+  const double y0 = gfx::WindowY(-2), y1 = gfx::WindowY(h + 2);
+  p.left = std::min(x0, x1);
+  p.right = std::max(x0, x1);
+  p.low = std::min(y0, y1);
+  p.high = std::max(y0, y1);
+}
+
+bool Visible(const PlotPen& p, double x, double y) {
+  return !((p.x < p.left && x < p.left) || (p.x > p.right && x > p.right) ||
+           (p.y < p.low && y < p.low) || (p.y > p.high && y > p.high));
+}
+
 // A pen step with a jump limit, and the wide-chart dashes of whole segments.
 void PenStep(OverlayPass& pass, int pen, int style, double x, double y, double jumpLimit,
              int colour) {
@@ -48,11 +65,12 @@ void PenStep(OverlayPass& pass, int pen, int style, double x, double y, double j
     ++p.segments;
     const int q = p.segments;
     if (pass.span <= kWideChartDeg || style <= 1) {
-      gfx::Line(p.x, p.y, x, y, colour, Pattern(pass.span <= kWideChartDeg ? style : 1));
+      if (Visible(p, x, y))
+        gfx::Line(p.x, p.y, x, y, colour, Pattern(pass.span <= kWideChartDeg ? style : 1));
     } else {
       int run = style == 2 ? 4 : 2;
       if ((q / run) % 2 == 0) {
-        gfx::Line(p.x, p.y, x, y, colour);
+        if (Visible(p, x, y)) gfx::Line(p.x, p.y, x, y, colour);
       } else if ((q + 1) % run != 0) {
         return;  // inside a gap the pen stays behind
       }
@@ -158,16 +176,30 @@ void DrawPlotSegment(OverlayPass& pass, int pen, int style, double x, double y, 
   PenStep(pass, pen, style, x, y, longJumps ? kLongJumpPlot : kJumpPlot, colour);
 }
 
+std::vector<double> GlobeCopies(const OverlayPass& pass, double x0, double x1) {
+  std::vector<double> out = {0};
+  if (pass.map.gridLonExtent < 360) return out;
+  // Copies only where the grid itself does not reach: west of it and east.
+  const PlotPen& p = pass.pen;
+  for (double k : {-1.0, 1.0, 2.0}) {
+    const double off = k * kTurnPlot;
+    const bool needed = off < 0 ? p.left < x0 : p.right > x1;
+    if (needed && x1 + off >= p.left && x0 + off <= p.right) out.push_back(off);
+  }
+  return out;
+}
+
 void ReplayContourCache(OverlayPass& pass, const ScreenLayout& l,
                         const std::vector<CacheRecord>& records, int colour, int style,
-                        int labelStride) {
+                        int labelStride, double xOffset) {
+  SetPenBounds(pass.pen, l);
   std::vector<ScreenLabel> labels;
   std::vector<const CacheRecord*> centres;
   int candidates = 0;
   bool lastRetained = false;
   const int stride = std::max(1, labelStride);
   for (const CacheRecord& r : records) {
-    const double x = r.x, y = r.y;
+    const double x = r.x + xOffset, y = r.y;
     switch (r.code) {
       case kCacheMove: PenStep(pass, 0, style, x, y, kReplayJumpPlot, colour); break;
       case kCacheDraw: PenStep(pass, 1, style, x, y, kReplayJumpPlot, colour); break;
@@ -195,7 +227,7 @@ void ReplayContourCache(OverlayPass& pass, const ScreenLayout& l,
     DrawLabels(l, labels, colour, style, true);
   }
   for (const CacheRecord* c : centres) {
-    gfx::SetLastPoint(c->x, c->y);
+    gfx::SetLastPoint(c->x + xOffset, c->y);
     gfx::Draw(c->IsHigh() ? HighMark(colour) : LowMark(colour));
   }
 }
@@ -225,25 +257,19 @@ void DrawContourProduct(OverlayPass& pass, const ChartState& chart, const Screen
   }
   if (!fromCache) {
     records.clear();
-    GridView view{grid.values.data(), grid.nx, grid.ny};
-    ContourSettings settings;
-    settings.smoothing = EffectiveSmoothing(grid.smoothing, grid.nx, grid.spacing);
-    settings.labelStyle = StyleTableRow(grid.header.labelStyle);
-    settings.centres = grid.header.centres;
-    settings.landMask = grid.landMask;
-    GridGeometry geo{grid.spacing, pass.map.referenceLongitude, pass.map.gridOriginLat};
     LandTest land;
     land.isLand = [&pass](float lat, float lon) {
       return LandSeaLookup(pass.landSea, lat, lon, LoadMaskSector) != 0;
     };
     land.release = [&pass] { ReleaseLandSea(pass.landSea); };
-    ContourGrid(view, geo, settings,
-                ChooseContourLevels(view, grid.levelMin, grid.levelMax, grid.levelStep), land,
-                records);
+    ContourFieldGrid(grid, pass.map.referenceLongitude, pass.map.gridOriginLat, land, records);
     // A cache that cannot be written only means contouring again next time.
     if (!cacheName.empty()) dev::ReplaceFile(cacheName, FormatContourCache(records));
   }
-  ReplayContourCache(pass, l, records, colour, style, labelStride);
+  SetPenBounds(pass.pen, l);
+  const double east = (grid.nx - 1) * grid.spacing * 100.0;
+  for (double off : GlobeCopies(pass, 0, east))
+    ReplayContourCache(pass, l, records, colour, style, labelStride, off);
 }
 
 void DrawWindBarb(const ScreenLayout& l, double x, double y, double direction, double speed,
@@ -282,6 +308,8 @@ void DrawVectorGrid(OverlayPass& pass, const ChartState& chart, const ScreenLayo
   BarbThinner thinner(layout.thinning);
   const int width = l.chartRight - l.chartLeft, height = l.chartBottom - l.chartTop;
   const double margin = 40;  // a figure reaches at most this far from its point
+  SetPenBounds(pass.pen, l);
+  const std::vector<double> copies = GlobeCopies(pass, 0, (grid.nx - 1) * spacing * 100.0);
   for (int j = 1; j <= grid.ny; ++j) {
     const float lat = static_cast<float>(pass.map.gridOriginLat + (j - 1) * spacing);
     for (int i = 1; i <= grid.nx; ++i) {
@@ -292,14 +320,17 @@ void DrawVectorGrid(OverlayPass& pass, const ChartState& chart, const ScreenLayo
       const float lon = static_cast<float>(pass.map.referenceLongitude + (i - 1) * spacing);
       float px, py;
       LatLonToPlot(chart, lat, lon, px, py);
-      const double x = num::RoundEven(gfx::ViewColumn(px)), y = num::RoundEven(gfx::ViewRow(py));
-      if (x < -margin || x > width + margin || y < -margin || y > height + margin) continue;
-      const double direction = p.direction * kDegToRad;
-      if (barbs)
-        DrawWindBarb(l, x, y, direction, p.value, layout.len, layout.barb, layout.barb / 4, lat, 0,
-                     colour, pass.screenScale);
-      else
-        DrawArrow(l, x, y, 12, p.value, direction, type, colour, pass.screenScale);
+      for (double off : copies) {
+        const double x = num::RoundEven(gfx::ViewColumn(px + off));
+        const double y = num::RoundEven(gfx::ViewRow(py));
+        if (x < -margin || x > width + margin || y < -margin || y > height + margin) continue;
+        const double direction = p.direction * kDegToRad;
+        if (barbs)
+          DrawWindBarb(l, x, y, direction, p.value, layout.len, layout.barb, layout.barb / 4, lat,
+                       0, colour, pass.screenScale);
+        else
+          DrawArrow(l, x, y, 12, p.value, direction, type, colour, pass.screenScale);
+      }
     }
   }
 }
@@ -312,6 +343,7 @@ void DrawGraphicProduct(OverlayPass& pass, const ScreenLayout& l, std::string_vi
     Note(pass, "graphic product: " + read.message);
     return;
   }
+  SetPenBounds(pass.pen, l);
   const bool everySecondLabel = file.header.treatAsType8;
   std::vector<ScreenLabel> labels, immediate;
   int labelRecords = 0;

@@ -27,6 +27,9 @@ constexpr std::array<uint16_t, 4> kSlotLinePatterns = {0xFFFF, 0xFFFF, 0xCCC0, 0
 struct PlotPen {
   double x = 0, y = 0;
   int segments = 0;
+  // The viewport in window coordinates, a little widened: segments wholly
+  // beyond one of its sides are not handed to the graphics layer.
+  double left = -1e300, right = 1e300, low = -1e300, high = 1e300;
 };
 
 // What one overlay pass leaves for the next and for the point readout.
@@ -70,10 +73,16 @@ void DrawPlotSegment(OverlayPass& pass, int pen, int style, double x, double y, 
 
 // Draws a contour cache: lines (a jump of 6 degrees or more lifts the pen),
 // every labelStride-th label candidate strictly inside the chart, then the
-// highs and lows.
+// highs and lows. xOffset moves every record east (36000: a turn of the
+// globe, for the copies of a global grid).
 void ReplayContourCache(OverlayPass& pass, const ScreenLayout& layout,
                         const std::vector<CacheRecord>& records, int colour, int style,
-                        int labelStride);
+                        int labelStride, double xOffset = 0);
+
+// The east shifts (multiples of 36000 plot units, 0 first) at which a grid
+// covering x0..x1 must be drawn to fill the overlay window; only 0 unless
+// the grid goes round the globe.
+std::vector<double> GlobeCopies(const OverlayPass& pass, double x0, double x1);
 
 // The contour product of a field file's bytes: from its cache when that is
 // whole and no older than the field file, otherwise contoured and cached.

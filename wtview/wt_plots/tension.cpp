@@ -9,17 +9,19 @@ constexpr double kPi = 3.14159265358979323846;
 
 // The two coefficients of one interval in the continuity equations, for
 // x = sigma * h: diagonal (coth x - 1/x) / sigma and off-diagonal
-// (1/x - 1/sinh x) / sigma, by their series where x is too small for the
-// direct form.
+// (1/x - 1/sinh x) / sigma; by their series where x is small enough for the
+// direct form to lose digits, otherwise from one exponential.
 void IntervalCoefficients(double sigma, double h, double& diag, double& off) {
-  double x = sigma * h;
-  if (x < 1e-3) {
-    diag = h * (1.0 / 3 - x * x / 45);
-    off = h * (1.0 / 6 - 7 * x * x / 360);
+  const double x = sigma * h;
+  if (x < 0.05) {
+    const double x2 = x * x;
+    diag = h * (1.0 / 3 - x2 / 45 + 2 * x2 * x2 / 945);
+    off = h * (1.0 / 6 - 7 * x2 / 360 + 31 * x2 * x2 / 15120);
     return;
   }
-  diag = (1 / std::tanh(x) - 1 / x) / sigma;
-  off = (1 / x - 1 / std::sinh(x)) / sigma;
+  const double e = std::exp(-x), e2 = e * e;
+  diag = ((1 + e2) / (1 - e2) - 1 / x) / sigma;
+  off = (1 / x - 2 * e / (1 - e2)) / sigma;
 }
 
 // Solves the symmetric tridiagonal system (diag, off) for two right-hand
@@ -92,32 +94,78 @@ bool FitTensionCurve(const CurvePoint* points, int n, double startAngle, double 
   SolveTridiagonal(diag, off, bx, by);
   out.mx = std::move(bx);
   out.my = std::move(by);
+  out.ex.resize(m - 1);
+  out.den.resize(m - 1);
+  for (size_t i = 0; i + 1 < m; ++i) {
+    const double e = std::exp(-out.sigma * (out.s[i + 1] - out.s[i]));
+    out.ex[i] = e;
+    out.den[i] = 1 / (1 - e * e);
+  }
   return true;
 }
 
-// The coefficients are the second derivatives at the points.
-CurvePoint CurveAt(const TensionCurve& c, double t) {
-  if (c.x.size() < 2) return c.x.empty() ? CurvePoint{} : CurvePoint{c.x[0], c.y[0]};
-  double v = std::clamp(t, 0.0, 1.0) * c.Length();
-  size_t i = IntervalOf(c, v);
-  double h = c.s[i + 1] - c.s[i];
-  double u = v - c.s[i], w = c.s[i + 1] - v;
-  double sg = c.sigma;
+namespace {
+
+// The point at arc length u into interval i (of length h, w = h - u),
+// given eu = exp(-sigma u). The coefficients are the second derivatives at
+// the points; the hyperbolic ratios sinh(sigma w) / sinh(sigma h) and
+// sinh(sigma u) / sinh(sigma h) are formed from exp(-sigma u) and
+// exp(-sigma w), which stay at most 1 however long the interval.
+CurvePoint PointInInterval(const TensionCurve& c, size_t i, double u, double eu) {
+  const double h = c.s[i + 1] - c.s[i];
+  const double w = h - u;
+  const double sg = c.sigma;
   double a, b;  // the hyperbolic parts, less their linear interpolation
-  double x = sg * h;
-  if (x < 1e-3) {
+  if (sg * h < 1e-3) {
     // The cubic limit: (w^3/h - w h) / 6 and the same in u.
     a = (w * w * w / h - w * h) / 6;
     b = (u * u * u / h - u * h) / 6;
   } else {
-    double sh = std::sinh(x);
-    a = (std::sinh(sg * w) / sh - w / h) / (sg * sg);
-    b = (std::sinh(sg * u) / sh - u / h) / (sg * sg);
+    const double ew = c.ex[i] / eu, inv = c.den[i], hs = 1 / (sg * sg);
+    a = (eu * (1 - ew * ew) * inv - w / h) * hs;
+    b = (ew * (1 - eu * eu) * inv - u / h) * hs;
   }
   CurvePoint p;
   p.x = (c.x[i] * w + c.x[i + 1] * u) / h + c.mx[i] * a + c.mx[i + 1] * b;
   p.y = (c.y[i] * w + c.y[i + 1] * u) / h + c.my[i] * a + c.my[i + 1] * b;
   return p;
+}
+
+}  // namespace
+
+CurvePoint CurveAt(const TensionCurve& c, double t) {
+  if (c.x.size() < 2) return c.x.empty() ? CurvePoint{} : CurvePoint{c.x[0], c.y[0]};
+  double v = std::clamp(t, 0.0, 1.0) * c.Length();
+  size_t i = IntervalOf(c, v);
+  double u = std::clamp(v - c.s[i], 0.0, c.s[i + 1] - c.s[i]);
+  return PointInInterval(c, i, u, std::exp(-c.sigma * u));
+}
+
+void EvaluateCurve(const TensionCurve& c, int m, std::vector<CurvePoint>& out) {
+  out.resize(static_cast<size_t>(std::max(m, 0)) + 1);
+  if (c.x.size() < 2 || m < 1) {
+    for (CurvePoint& p : out) p = CurveAt(c, 0);
+    return;
+  }
+  // Equal steps of arc length: within an interval exp(-sigma u) is carried
+  // from point to point by one factor.
+  const double step = c.Length() / m, factor = std::exp(-c.sigma * step);
+  const size_t last = c.s.size() - 2;
+  size_t i = 0;
+  double eu = 1, previousU = -1;
+  for (int k = 0; k <= m; ++k) {
+    const double v = k == m ? c.Length() : step * k;
+    size_t j = i;
+    while (j < last && c.s[j + 1] <= v) ++j;
+    const double u = std::clamp(v - c.s[j], 0.0, c.s[j + 1] - c.s[j]);
+    if (j != i || previousU < 0 || k == m)
+      eu = std::exp(-c.sigma * u);
+    else
+      eu *= factor;
+    i = j;
+    previousU = u;
+    out[static_cast<size_t>(k)] = PointInInterval(c, i, u, eu);
+  }
 }
 
 double CurveAngleAt(const TensionCurve& c, double t) {

@@ -19,10 +19,11 @@ struct CurvePoint {
 };
 
 struct TensionCurve {
-  std::vector<double> x, y;    // the points (coincident neighbours merged)
-  std::vector<double> s;       // polygonal arc length at each point, s[0] = 0
-  std::vector<double> mx, my;  // curvature coefficients
-  double sigma = 0;            // scaled tension
+  std::vector<double> x, y;     // the points (coincident neighbours merged)
+  std::vector<double> s;        // polygonal arc length at each point, s[0] = 0
+  std::vector<double> mx, my;   // curvature coefficients
+  std::vector<double> ex, den;  // per interval: exp(-sigma h), 1 / (1 - exp(-2 sigma h))
+  double sigma = 0;             // scaled tension
   double Length() const { return s.empty() ? 0 : s.back(); }
 };
 
@@ -36,6 +37,8 @@ bool FitTensionCurve(const CurvePoint* points, int n, double startAngle, double 
 // length t * Length(); and the tangent direction there (radians).
 CurvePoint CurveAt(const TensionCurve& c, double t);
 double CurveAngleAt(const TensionCurve& c, double t);
+// The points at t = k / m, k = 0 .. m, in one walk along the curve.
+void EvaluateCurve(const TensionCurve& c, int m, std::vector<CurvePoint>& out);
 
 // Tangent estimates from three neighbouring points (the parabola through
 // them in arc length): at the first, at the middle and at the last point.

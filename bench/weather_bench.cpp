@@ -1,0 +1,481 @@
+// The weather overlays against the usual tools, side by side in one run,
+// on the sea-level pressure of the real GFS sample (Debian's
+// python-grib-doc, examples/gfs.grb: a 144 x 73 grid at 2.5 degrees):
+//   (a) contouring the field file into its cache, a whole process, against
+//       gdal_contour -i 400 on the same grid
+//   (b) the contouring alone, in-process, at 2.5, 0.5 and 0.25 degrees (the
+//       field upsampled), against GDAL's contour generator
+//   (c) replaying the cache onto a chart
+//   (d) a whole chart with isobars, centres and wind barbs rendered
+//       headless to a PNG by wtview, against NCL and GMT drawing the same
+// Medians of repeated runs; ratios are ours / theirs. The comparison tools
+// come from sh tools/install-bench-deps.sh; a missing one is reported and
+// its line skipped.
+//   wt_weather_bench [GFS.grb]
+#include <eccodes.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifdef WT_HAVE_GDAL
+#include <gdal.h>
+#include <gdal_alg.h>
+#include <ogr_api.h>
+#endif
+
+#include "devices/graphics.h"
+#include "devices/machine.h"
+#include "devices/services.h"
+#include "devices/video.h"
+#include "mapbkrnd/chart.h"
+#include "wtview/wt_plots/contour.h"
+#include "wtview/wt_plots/overlays.h"
+#include "wtview/wt_plots/wxfiles/catalogfiles.h"
+#include "wtview/wt_plots/wxfiles/fieldfile.h"
+#include "wtview/wt_plots/wxfiles/maptext.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A global field, row 1 the southernmost, west to east from 0E.
+struct Field {
+  int nx = 0, ny = 0;
+  double spacing = 0;
+  std::vector<float> values;  // south first
+  float At(int i, int j) const { return values[static_cast<size_t>(j) * nx + i]; }
+};
+
+bool ReadGribField(const std::string& path, const char* shortName, Field& f, double scale) {
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  int err = 0;
+  bool found = false;
+  while (codes_handle* h = codes_handle_new_from_file(nullptr, in, PRODUCT_GRIB, &err)) {
+    char name[64] = {0};
+    size_t len = sizeof name;
+    codes_get_string(h, "shortName", name, &len);
+    long ni = 0, nj = 0, jPositive = 0;
+    codes_get_long(h, "Ni", &ni);
+    codes_get_long(h, "Nj", &nj);
+    codes_get_long(h, "jScansPositively", &jPositive);
+    double dx = 0;
+    codes_get_double(h, "iDirectionIncrementInDegrees", &dx);
+    if (!found && std::strcmp(name, shortName) == 0 && ni * dx > 359) {
+      size_t n = 0;
+      codes_get_size(h, "values", &n);
+      std::vector<double> v(n);
+      codes_get_double_array(h, "values", v.data(), &n);
+      f.nx = static_cast<int>(ni);
+      f.ny = static_cast<int>(nj);
+      f.spacing = dx;
+      f.values.resize(n);
+      for (int j = 0; j < f.ny; ++j) {
+        int src = jPositive ? j : f.ny - 1 - j;
+        for (int i = 0; i < f.nx; ++i)
+          f.values[static_cast<size_t>(j) * f.nx + i] =
+              static_cast<float>(v[static_cast<size_t>(src) * f.nx + i] * scale);
+      }
+      found = true;
+    }
+    codes_handle_delete(h);
+  }
+  std::fclose(in);
+  return found;
+}
+
+// Bilinear, periodic in longitude.
+Field Upsample(const Field& f, double spacing) {
+  Field g;
+  g.spacing = spacing;
+  g.nx = static_cast<int>(std::lround(360 / spacing));
+  g.ny = static_cast<int>(std::lround(180 / spacing)) + 1;
+  g.values.resize(static_cast<size_t>(g.nx) * g.ny);
+  for (int j = 0; j < g.ny; ++j) {
+    double y = j * spacing / f.spacing;
+    int j0 = std::min(static_cast<int>(y), f.ny - 2);
+    double fy = y - j0;
+    for (int i = 0; i < g.nx; ++i) {
+      double x = i * spacing / f.spacing;
+      int i0 = static_cast<int>(x) % f.nx, i1 = (i0 + 1) % f.nx;
+      double fx = x - std::floor(x);
+      double v = (1 - fy) * ((1 - fx) * f.At(i0, j0) + fx * f.At(i1, j0)) +
+                 fy * ((1 - fx) * f.At(i0, j0 + 1) + fx * f.At(i1, j0 + 1));
+      g.values[static_cast<size_t>(j) * g.nx + i] = static_cast<float>(v);
+    }
+  }
+  return g;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Median milliseconds of runs of work.
+double TimeMs(int runs, const std::function<void()>& work) {
+  std::vector<double> t;
+  for (int k = 0; k < runs; ++k) {
+    auto a = Clock::now();
+    work();
+    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+  }
+  return Median(t);
+}
+
+// Runs a program with its output thrown away; the exit status.
+int Run(const std::vector<std::string>& args, const fs::path& cwd = {},
+        const std::vector<std::string>& env = {}) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e; ++e) envStore.push_back(*e);
+  for (const std::string& e : env) envStore.push_back(e);
+  std::vector<char*> envp;
+  for (std::string& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Have(const std::string& program) { return Run({"sh", "-c", "command -v " + program}) == 0; }
+
+void Write(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string FieldFile(const Field& f, int spacingTenths) {
+  ContourGridFile c;
+  c.header = HeaderOfType(kTypeContourGrid);
+  c.stepText = "4";
+  c.smoothing = 5;
+  c.spacingTenths = spacingTenths;
+  c.nx = f.nx;
+  c.ny = f.ny;
+  c.values = f.values;
+  std::string bytes, error;
+  if (!FormatContourGridFile(c, bytes, error))
+    std::fprintf(stderr, "field file: %s\n", error.c_str());
+  return bytes;
+}
+
+// The grid as an ESRI ASCII grid (north first) in pascals, for gdal_contour.
+std::string AsciiGrid(const Field& f) {
+  std::string s = "ncols " + std::to_string(f.nx) + "\nnrows " + std::to_string(f.ny) +
+                  "\nxllcorner " + std::to_string(-f.spacing / 2) + "\nyllcorner " +
+                  std::to_string(-90 - f.spacing / 2) + "\ncellsize " + std::to_string(f.spacing) +
+                  "\n";
+  char buf[32];
+  for (int j = f.ny - 1; j >= 0; --j) {
+    for (int i = 0; i < f.nx; ++i) {
+      std::snprintf(buf, sizeof buf, "%.1f ", f.At(i, j) * 100.0);
+      s += buf;
+    }
+    s += "\n";
+  }
+  return s;
+}
+
+std::vector<CacheRecord> Contour(const Field& f, ContourStats* stats = nullptr) {
+  ContourGridFile g;
+  g.header = HeaderOfType(kTypeContourGrid);
+  g.levelStep = 4;
+  g.smoothing = 5;
+  g.spacing = static_cast<float>(f.spacing);
+  g.nx = f.nx;
+  g.ny = f.ny;
+  g.values = f.values;
+  std::vector<CacheRecord> out;
+  ContourStats s = ContourFieldGrid(g, 0, -90, LandTest{}, out);
+  if (stats) *stats = s;
+  return out;
+}
+
+#ifdef WT_HAVE_GDAL
+// GDAL's generator on the same grid and interval, into a memory layer.
+double GdalContourMs(const Field& f, int runs, int& lines) {
+  GDALDatasetH ds = GDALCreate(GDALGetDriverByName("MEM"), "", f.nx, f.ny, 1, GDT_Float32, nullptr);
+  double gt[6] = {-f.spacing / 2, f.spacing, 0, 90 + f.spacing / 2, 0, -f.spacing};
+  GDALSetGeoTransform(ds, gt);
+  std::vector<float> north(f.values.size());
+  for (int j = 0; j < f.ny; ++j)
+    std::copy_n(&f.values[static_cast<size_t>(f.ny - 1 - j) * f.nx], f.nx,
+                &north[static_cast<size_t>(j) * f.nx]);
+  GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+  if (GDALRasterIO(band, GF_Write, 0, 0, f.nx, f.ny, north.data(), f.nx, f.ny, GDT_Float32, 0, 0) !=
+      CE_None)
+    return -1;
+  double ms = TimeMs(runs, [&] {
+    GDALDatasetH vds = GDALCreate(GDALGetDriverByName("Memory"), "", 0, 0, 0, GDT_Unknown, nullptr);
+    OGRLayerH layer = GDALDatasetCreateLayer(vds, "contour", nullptr, wkbLineString, nullptr);
+    OGRFieldDefnH id = OGR_Fld_Create("ID", OFTInteger), elev = OGR_Fld_Create("ELEV", OFTReal);
+    OGR_L_CreateField(layer, id, 0);
+    OGR_L_CreateField(layer, elev, 0);
+    OGR_Fld_Destroy(id);
+    OGR_Fld_Destroy(elev);
+    GDALContourGenerate(band, 4.0, 0.0, 0, nullptr, FALSE, 0, layer, 0, 1, nullptr, nullptr);
+    lines = static_cast<int>(OGR_L_GetFeatureCount(layer, TRUE));
+    GDALClose(vds);
+  });
+  GDALClose(ds);
+  return ms;
+}
+#endif
+
+void Line(const char* what, double ours, double theirs, const char* them) {
+  if (theirs > 0)
+    std::printf("%-46s %9.2f ms   %-16s %9.2f ms   ratio %.3f\n", what, ours, them, theirs,
+                ours / theirs);
+  else
+    std::printf("%-46s %9.2f ms   %-16s %12s\n", what, ours, them, "(not installed)");
+}
+
+// The NCL script of the chart: isobars every 4 hPa with labels, highs and
+// lows, 10 m wind barbs, coastlines, over the same region, to a PNG.
+const char* kNclScript = R"(
+p = asciiread("prmsl.txt", (/NY, NX/), "float")
+u = asciiread("u.txt", (/NY, NX/), "float")
+v = asciiread("v.txt", (/NY, NX/), "float")
+lat = fspan(-90, 90, NY)
+lon = fspan(0, 357.5, NX)
+lat@units = "degrees_north"
+lon@units = "degrees_east"
+p!0 = "lat"
+p!1 = "lon"
+p&lat = lat
+p&lon = lon
+copy_VarCoords(p, u)
+copy_VarCoords(p, v)
+wks = gsn_open_wks("png", "ncl-chart")
+res = True
+res@gsnDraw = False
+res@gsnFrame = False
+res@mpMinLatF = 15
+res@mpMaxLatF = 65
+res@mpMinLonF = -80
+res@mpMaxLonF = 0
+res@cnLevelSpacingF = 4
+res@cnLineLabelsOn = True
+res@cnLowLabelsOn = True
+res@cnHighLabelsOn = True
+res@cnInfoLabelOn = False
+plot = gsn_csm_contour_map(wks, p, res)
+vres = True
+vres@gsnDraw = False
+vres@gsnFrame = False
+vres@vcGlyphStyle = "WindBarb"
+vres@vcRefLengthF = 0.02
+vres@vcMinDistanceF = 0.02
+vres@gsnLeftString = ""
+vres@gsnRightString = ""
+barbs = gsn_csm_vector(wks, u, v, vres)
+overlay(plot, barbs)
+draw(plot)
+frame(wks)
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string gfs = argc > 1 ? argv[1] : "/usr/share/doc/python-grib-doc/examples/gfs.grb";
+  codes_grib_multi_support_on(nullptr);  // u and v share messages
+  Field slp;
+  if (!ReadGribField(gfs, "prmsl", slp, 0.01)) {
+    std::fprintf(stderr,
+                 "wt_weather_bench: no global prmsl in %s (apt-get install python-grib-doc)\n",
+                 gfs.c_str());
+    return 1;
+  }
+  Field u, v;
+  const bool wind = ReadGribField(gfs, "10u", u, 1.94384) && ReadGribField(gfs, "10v", v, 1.94384);
+  const fs::path dir = fs::temp_directory_path() / "wt-weather-bench";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::printf("GFS sea-level pressure %d x %d at %.2f deg from %s\n\n", slp.nx, slp.ny, slp.spacing,
+              gfs.c_str());
+
+  // (a) whole processes.
+  const fs::path field = dir / "A01A0800.72", map = dir / "maptxt.dat", cache = dir / "A01$0800.72";
+  Write(field, FieldFile(slp, 25));
+  MapTextContents mt;
+  Write(map, FormatMapText(mt));
+  Write(dir / "grid.asc", AsciiGrid(slp));
+  const std::string tool = std::string(WT_BIN_DIR) + "/wx_contour_file";
+  const double ourProcess = TimeMs(21, [&] {
+    if (Run({tool, field.string(), map.string(), cache.string()}) != 0)
+      std::fprintf(stderr, "wx_contour_file failed\n");
+  });
+  double gdalProcess = 0;
+  if (Have("gdal_contour"))
+    gdalProcess = TimeMs(21, [&] {
+      fs::remove_all(dir / "gdal");
+      Run({"gdal_contour", "-q", "-i", "400", (dir / "grid.asc").string(),
+           (dir / "gdal").string()});
+    });
+  std::printf("(a) whole process, grid to contours on disk\n");
+  Line("  contour 2.5 deg into the cache", ourProcess, gdalProcess, "gdal_contour");
+
+  // (b) in-process, three grid sizes.
+  std::printf("\n(b) contouring in-process (ours: smoothed, labelled, with centres)\n");
+  for (double s : {2.5, 0.5, 0.25}) {
+    Field f = s == slp.spacing ? slp : Upsample(slp, s);
+    ContourStats st;
+    std::vector<CacheRecord> recs;
+    const int runs = s >= 2 ? 31 : 7;
+    const double ours = TimeMs(runs, [&] { recs = Contour(f, &st); });
+    double theirs = 0;
+    int lines = 0;
+#ifdef WT_HAVE_GDAL
+    GDALAllRegister();
+    theirs = GdalContourMs(f, runs, lines);
+#endif
+    char what[96];
+    std::snprintf(what, sizeof what, "  %.2f deg, %d x %d, %d contours, %zu records", s, f.nx, f.ny,
+                  st.contours, recs.size());
+    Line(what, ours, theirs, "GDAL generator");
+    std::printf("  %46s %9.1f ns a grid point (GDAL: %d lines, %.1f ns a point)\n", "",
+                ours * 1e6 / (static_cast<double>(f.nx) * f.ny), lines,
+                theirs * 1e6 / (static_cast<double>(f.nx) * f.ny));
+  }
+
+  // (c) replay onto a chart of the North Atlantic.
+  std::vector<CacheRecord> records = Contour(slp);
+  dev::ResetMachine();
+  dev::SetScreenMode(12);
+  dev::SetClipRect(640, 0, 479, 0);
+  ScreenLayout layout = VgaLayout();
+  ChartState chart;
+  SetChartRegion(chart, layout, 65, -80, 15, 0, -1);
+  SetOverlayWindow(chart, layout);
+  OverlayPass pass;
+  pass.span = 80;
+  const double replayAtlantic =
+      TimeMs(201, [&] { ReplayContourCache(pass, layout, records, 3, 1, 4); });
+  SetChartRegion(chart, layout, 85, -180, -85, 180, -1);
+  SetOverlayWindow(chart, layout);
+  pass.span = 360;
+  const double replayWorld =
+      TimeMs(201, [&] { ReplayContourCache(pass, layout, records, 3, 1, 16); });
+  std::printf("\n(c) cache replay, %zu records\n", records.size());
+  std::printf("  %-44s %9.3f ms\n", "North Atlantic chart", replayAtlantic);
+  std::printf("  %-44s %9.3f ms\n", "whole world chart", replayWorld);
+
+  // (d) whole charts to PNG.
+  const fs::path drive = dir / "drive";
+  fs::create_directories(drive / "KIVAR");
+  for (const char* f : {"INDEX.WDB", "MWDB.ALL"})
+    fs::copy_file(fs::path(WT_BIN_DIR) / ".." / "map" / f, drive / f,
+                  fs::copy_options::overwrite_existing);
+  Write(
+      drive / "ATLAN1.SHP",
+      "ATLANTIC STAR, 2  1  1 \r\nNEW YORK                , 40.68333 ,-74.03333 ,10080600, 0 ,\r\n"
+      "3900N 01000W            , 39 ,-10 ,10131412, 16.5 ,GC\r\n");
+  Write(drive / "kivar.pth", "KIVAR\\\r\n");
+  Write(drive / "KIVAR/maptxt.dat", FormatMapText(mt));
+  std::vector<CatalogueRow> rows = {{"SEA LEVEL PRESSURE", "A01?????.*", "&SLP"}};
+  Write(drive / "KIVAR/A01A0800.72", FieldFile(slp, 25));
+  if (wind) {
+    VectorGridFile w;
+    w.header = HeaderOfType(kTypeWindBarbs);
+    w.spacingHundredths = 250;
+    w.nx = u.nx;
+    w.ny = u.ny;
+    for (size_t k = 0; k < u.values.size(); ++k) {
+      double speed = std::hypot(u.values[k], v.values[k]);
+      double from =
+          std::fmod(std::atan2(-u.values[k], -v.values[k]) * 180 / 3.14159265358979 + 360, 360);
+      w.points.push_back(
+          {static_cast<int16_t>(std::lround(from)), static_cast<int16_t>(std::lround(speed))});
+    }
+    std::string bytes, error;
+    FormatVectorGridFile(w, bytes, error);
+    Write(drive / "KIVAR/AWGA0800.72", bytes);
+    rows.push_back({"WIND 10M", "AWG?????.*", "&WIND"});
+  }
+  Write(drive / "KIVAR/kivaprod.lst", FormatKivaprod(rows));
+  Write(drive / "script.txt",
+        "key ENTER\nkey ALT+X\nclick 585 70 left\nclick 585 90 left\nclick 605 181 left\n"
+        "snap chart\nkey ESC\n");
+  const std::vector<std::string> env = {"WT_DISPLAY=headless", "WT_SCRIPT=script.txt",
+                                        "WT_DRIVE=" + drive.string(),
+                                        "WT_CLOCK=2011-10-08T06:00:00"};
+  const std::string wtview = std::string(WT_BIN_DIR) + "/wtview";
+  const double chartCold = TimeMs(11, [&] {
+    fs::remove(drive / "KIVAR/A01$0800.72");
+    Run({wtview}, drive, env);
+  });
+  const double chartWarm = TimeMs(11, [&] { Run({wtview}, drive, env); });
+  double ncl = 0, gmt = 0;
+  if (Have("ncl") && wind) {
+    auto table = [](const Field& f) {
+      std::string s;
+      char buf[32];
+      for (float x : f.values) {
+        std::snprintf(buf, sizeof buf, "%.2f\n", x);
+        s += buf;
+      }
+      return s;
+    };
+    Write(dir / "prmsl.txt", table(slp));
+    Write(dir / "u.txt", table(u));
+    Write(dir / "v.txt", table(v));
+    Write(dir / "chart.ncl", "NX = " + std::to_string(slp.nx) + "\nNY = " + std::to_string(slp.ny) +
+                                 "\n" + kNclScript);
+    ncl = TimeMs(5, [&] { Run({"ncl", "-Q", "-n", "chart.ncl"}, dir); });
+  }
+  if (Have("gmt")) {
+    Write(dir / "prmsl.xyz", [&] {
+      std::string s;
+      char buf[64];
+      for (int j = 0; j < slp.ny; ++j)
+        for (int i = 0; i < slp.nx; ++i) {
+          std::snprintf(buf, sizeof buf, "%g %g %.1f\n", i * slp.spacing, -90 + j * slp.spacing,
+                        slp.At(i, j));
+          s += buf;
+        }
+      return s;
+    }());
+    Run({"gmt", "xyz2grd", "prmsl.xyz", "-Gprmsl.nc", "-R0/357.5/-90/90", "-I2.5"}, dir);
+    Write(dir / "chart.sh",
+          "gmt begin gmt-chart png\n"
+          "gmt coast -R-80/0/15/65 -JQ-40/16c -W0.5p -Ba10 \n"
+          "gmt grdcontour prmsl.nc -C4 -A8 -T+l\n"
+          "gmt end\n");
+    gmt = TimeMs(5, [&] { Run({"sh", "chart.sh"}, dir); });
+  }
+  std::printf(
+      "\n(d) a whole chart to PNG (wtview: start, ship list, chart, isobars,\n"
+      "    centres%s, snapshot; NCL and GMT: isobars with labels and coastlines)\n",
+      wind ? ", wind barbs" : "");
+  Line("  wtview, contouring into the cache", chartCold, ncl, "NCL");
+  Line("  wtview, from the cache", chartWarm, ncl, "NCL");
+  Line("  wtview, contouring into the cache", chartCold, gmt, "GMT");
+  std::printf("\nfiles in %s\n", dir.c_str());
+  return 0;
+}
