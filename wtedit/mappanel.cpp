@@ -17,6 +17,16 @@ float Shifted(const ChartState& chart, float lon) {
 
 void SetWindowOf(const MapPanel& panel) { SetChartWindow(panel.map.chart, panel.layout); }
 
+// The panel with the margin its grid labels take: latitudes left of it,
+// longitudes below it (a label may start 8 pixels inside the right edge).
+struct LabelFrame {
+  int x1, y1, x2, y2;
+};
+LabelFrame FrameOf(const ScreenLayout& l) {
+  return {std::max(0, l.chartLeft - 24), l.chartTop, std::min(639, l.chartRight + 16),
+          l.chartBottom + 12};
+}
+
 }  // namespace
 
 MapPanel MakeMapPanel(int left, int top, int right, int bottom) {
@@ -26,6 +36,10 @@ MapPanel MakeMapPanel(int left, int top, int right, int bottom) {
   p.layout.chartTop = static_cast<int16_t>(top);
   p.layout.chartRight = static_cast<int16_t>(right);
   p.layout.chartBottom = static_cast<int16_t>(bottom);
+  gfx::StateGuard guard;
+  gfx::ResetViewport();
+  const LabelFrame f = FrameOf(p.layout);
+  p.background = gfx::GetImage(f.x1, f.y1, f.x2, f.y2);
   return p;
 }
 
@@ -65,6 +79,9 @@ void SetPanelRegion(MapPanel& panel, float north, float west, float south, float
 
 void DrawPanelMap(MapPanel& panel) {
   gfx::StateGuard guard;
+  gfx::ResetViewport();
+  const LabelFrame f = FrameOf(panel.layout);
+  gfx::PutImage(f.x1, f.y1, panel.background);  // the last map's labels go
   ClearMapPanel(panel);
   const ScreenLayout& l = panel.layout;
   SetWindowOf(panel);
@@ -74,7 +91,7 @@ void DrawPanelMap(MapPanel& panel) {
   gfx::ResetViewport();
   gfx::Box(l.chartLeft, l.chartTop, l.chartRight, l.chartBottom, 0);
   // The grid labels lie round the panel: they are kept with it.
-  panel.image = gfx::GetImage(l.chartLeft - 24, l.chartTop, l.chartRight + 4, l.chartBottom + 24);
+  panel.image = gfx::GetImage(f.x1, f.y1, f.x2, f.y2);
   panel.hasMap = true;
 }
 
@@ -85,7 +102,8 @@ void RestorePanelMap(const MapPanel& panel) {
     ClearMapPanel(panel);
     return;
   }
-  gfx::PutImage(panel.layout.chartLeft - 24, panel.layout.chartTop, panel.image);
+  const LabelFrame f = FrameOf(panel.layout);
+  gfx::PutImage(f.x1, f.y1, panel.image);
 }
 
 bool PanelPixel(const MapPanel& panel, float lat, float lon, int& x, int& y) {

@@ -12,11 +12,14 @@
 struct MapPanel {
   ScreenLayout layout;  // the panel as the chart viewport of a 640x350 screen
   MapBackground map;
-  gfx::Image image;  // the map as drawn, without the track
+  gfx::Image image;       // the map as drawn with its grid labels, without the track
+  gfx::Image background;  // the screen round the panel before any map: under the labels
   bool hasMap = false;
 };
 
-// A panel on the screen rectangle, framed in black and filled light grey.
+// A panel on the screen rectangle. It keeps what the screen holds where its
+// grid labels will go (left of it and below it), so that each new map's
+// labels replace the last ones: make it once the form round it is drawn.
 MapPanel MakeMapPanel(int left, int top, int right, int bottom);
 void ClearMapPanel(const MapPanel& panel);
 
@@ -26,8 +29,8 @@ void SetPanelBounds(MapPanel& panel, float north, float south, float east, float
 // SetChartRegion with automatic sizing for the corners.
 void SetPanelRegion(MapPanel& panel, float north, float west, float south, float east);
 
-// Draws the map for the panel's region and keeps it; without a coastline
-// bank the grid alone is drawn.
+// Draws the map for the panel's region, its labels over a clean margin,
+// and keeps it; without a coastline bank the grid alone is drawn.
 void DrawPanelMap(MapPanel& panel);
 // Puts the kept map back (the grey panel when there is none).
 void RestorePanelMap(const MapPanel& panel);
