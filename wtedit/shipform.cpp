@@ -681,7 +681,8 @@ void InitShipForm(ShipFormState& form, const std::string& title, int classificat
 }
 
 void LoadShipForm(ShipFormState& form, const ShipTrack& track, const std::string& fileName) {
-  InitShipForm(form, form.title, track.classification);
+  const std::string title = form.title;  // InitShipForm starts from a fresh state
+  InitShipForm(form, title, track.classification);
   form.fileName = fileName;
   form.lineType = track.lineType;
   form.fields[1] = FitField(track.shipName, 30);

@@ -484,7 +484,8 @@ void InitStormForm(StormFormState& form, const std::string& title) {
 }
 
 void LoadStormForm(StormFormState& form, const StormTrack& track, const std::string& fileName) {
-  InitStormForm(form, form.title);
+  const std::string title = form.title;  // InitStormForm starts from a fresh state
+  InitStormForm(form, title);
   form.fileName = fileName;
   form.fields[1] = FitField(track.stormName, 12);
   form.inUse = std::min<int>(track.fixCount, kStormFormPositions);

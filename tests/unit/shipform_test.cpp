@@ -14,6 +14,7 @@
 #include "devices/video.h"
 #include "navmath/navmath.h"
 #include "support/cells.h"
+#include "support/pixels.h"
 #include "support/tempdir.h"
 #include "wtedit/dtg.h"
 #include "wtedit/records/config.h"
@@ -272,6 +273,19 @@ TEST_F(ShipFormTest, LoadFillsTheFieldsAndLineTypeComesFromThePickList) {
   LoadShipTrack("LOADED1.SHP", back);
   EXPECT_EQ(back.lineType, 3);
   EXPECT_FLOAT_EQ(back.points[1].soa, 100);
+}
+
+TEST_F(ShipFormTest, ALoadedTrackKeepsItsTitleAndOffersSaveAs) {
+  ShipTrack t;
+  t.shipName = "LOADED";
+  t.pointCount = 2;
+  t.points[0] = {"NORFOLK", 36.95f, -76.33f, "12200000", 0, ""};
+  t.points[1] = {"LISBON", 38.7f, -9.15f, "12300000", 15, "GC"};
+  ShipFormState f = Run("key ESC\n", &t, "MODIFY A WAVETREK");
+  EXPECT_EQ(f.title, "MODIFY A WAVETREK");
+  EXPECT_NE(cells[1].find("[MODIFY A WAVETREK]"), std::string::npos) << cells[1];
+  // "SAVE AS" is written in black like the other captions, not dimmed.
+  EXPECT_GT(CountColour(556, 137, 624, 147, 0), 20);
 }
 
 }  // namespace

@@ -102,6 +102,17 @@ TEST_F(EditorDrive, LoadAndSaveRoundsPositionsToATenthOfADegree) {
             "BETA        \r\n 15.3 , 140 , 50 ,090312\r\n-16 ,-140 , 0 ,090400\r\n");
 }
 
+TEST_F(EditorDrive, ALoadedStormKeepsItsTitle) {
+  StormTrack t;
+  t.stormName = "GAMMA";
+  t.fixCount = 2;
+  t.fixes[0] = {15, 140, 50, "090312"};
+  t.fixes[1] = {16, 139, 0, "090400"};
+  StormFormState f = Storm("snap x\nkey ESC\n", &t);
+  EXPECT_EQ(f.title, "MODIFY STORM TRACK");
+  EXPECT_EQ(Cells(Snap(), 2, 32, 18), "MODIFY STORM TRACK");
+}
+
 TEST(DailyTimes, BeforeWrapsTheYear) {
   EXPECT_TRUE(DtgBefore("12221200", "12231200", kDays));
   EXPECT_FALSE(DtgBefore("12231200", "12221200", kDays));
