@@ -118,7 +118,7 @@ class ShipForm {
   bool EnterNav();
   bool EnterSoa();
   bool EnterDtg();
-  bool SoaInRange(int leg);
+  bool SoaInRange(float soa);
   void LegDistance(int leg);
 
   void Save(bool saveAs);
@@ -352,8 +352,7 @@ void ShipForm::LegDistance(int leg) {
           : RhumbCourseDistance(a.latitude, a.longitude, b.latitude, b.longitude).distanceNm;
 }
 
-bool ShipForm::SoaInRange(int leg) {
-  const float soa = f_.legs[static_cast<size_t>(leg)].soa;
+bool ShipForm::SoaInRange(float soa) {
   if (soa >= 0 && soa <= kMaxSoa) return true;
   std::string value = num::NumberText(soa);
   value.pop_back();
@@ -432,13 +431,18 @@ bool ShipForm::EnterSoa() {
   const int leg = Leg();
   TrackPoint& p = f_.legs[static_cast<size_t>(leg)];
   const float typed = static_cast<float>(num::ValText(Text()));
-  if (std::fabs(typed - p.soa) > 0.05f) p.soa = typed;
+  const float soa = std::fabs(typed - p.soa) > 0.05f ? typed : p.soa;
   // On a MODLOC line the field is the area's radius: no range, and no time.
-  if (IsModloc(p.place)) return true;
-  if (!SoaInRange(leg)) {
+  if (IsModloc(p.place)) {
+    p.soa = soa;
+    return true;
+  }
+  // A refused speed leaves the leg as it was.
+  if (!SoaInRange(soa)) {
     f_.column = Start();
     return false;
   }
+  p.soa = soa;
   const std::string& previous = f_.legs[static_cast<size_t>(leg - 1)].dtg;
   if (p.soa > 0 && ValidDtg(previous, ed_.config.monthDays)) {
     const std::string dtg =
@@ -469,20 +473,24 @@ bool ShipForm::EnterDtg() {
     return false;
   }
   TrackPoint& p = f_.legs[static_cast<size_t>(leg)];
-  p.dtg = text;
   if (leg >= 2 && !IsModloc(p.place)) {
     const std::string& previous = f_.legs[static_cast<size_t>(leg - 1)].dtg;
     const float hours = ValidDtg(previous, ed_.config.monthDays)
                             ? HoursBetween(previous, text, ed_.config.monthDays)
                             : 0;
-    if (hours != 0) p.soa = f_.lastLegDistance / hours;
-    if (!SoaInRange(leg)) {
+    const float soa = hours != 0 ? f_.lastLegDistance / hours : p.soa;
+    // A time that gives a speed out of range leaves the leg as it was.
+    if (!SoaInRange(soa)) {
       f_.column = Start();
       return false;
     }
+    p.dtg = text;
+    p.soa = soa;
     std::string& soaField = f_.fields[static_cast<size_t>(ShipLegField(leg, kSoaField))];
     soaField = SoaText(p.soa, 0.5);
     ShowField(ShipLegField(leg, kSoaField));
+  } else {
+    p.dtg = text;
   }
   Message(kPortPrompt, 5);
   return true;

@@ -264,10 +264,13 @@ bool StormForm::EnterPosition() {
   float lat = 0, lon = 0;
   if (!ParsePosition(field, lat, lon)) {
     Error("***  Error in latitude longitude input " + field);
-    pos.text.clear();
+    // The position goes with its text, so that the save and the map follow
+    // the blank field rather than a position the form no longer shows.
+    pos = StormPosition{{}, 0, 0, pos.windRadius, pos.dtg};
     field = BlankField(12);
     ShowField(f_.field);
     f_.column = Start();
+    RedrawPanel();
     return false;
   }
   pos.latitude = lat;

@@ -288,4 +288,18 @@ TEST_F(ShipFormTest, ALoadedTrackKeepsItsTitleAndOffersSaveAs) {
   EXPECT_GT(CountColour(556, 137, 624, 147, 0), 20);
 }
 
+TEST_F(ShipFormTest, ARefusedSpeedOrTimeLeavesTheLegAsItWas) {
+  const std::string leg2 = kTwoLegs + "type GC\ntype 15\nkey ENTER\n";  // the DTG follows
+  const std::string arrival = AdvanceDtgHours("12220000", GcDistance() / 15, MonthDaysOfYear(2026));
+  // Back to the SOA: 80 is refused, the leg keeps 15 knots and its arrival.
+  ShipFormState f = Run(leg2 + "key LEFT\nkey HOME\ntype 80\nkey ENTER\nkey ESC\ntype Y\n");
+  EXPECT_FLOAT_EQ(f.legs[2].soa, 15);
+  EXPECT_EQ(f.legs[2].dtg, arrival);
+  // An arrival an hour after the departure would need thousands of knots.
+  f = Run(leg2 + "type 12220100\nkey ESC\ntype Y\n");
+  EXPECT_EQ(f.legs[2].dtg, arrival);
+  EXPECT_FLOAT_EQ(f.legs[2].soa, 15);
+  EXPECT_EQ(ShipFormTrack(f).points[1].dtg, arrival);
+}
+
 }  // namespace

@@ -113,6 +113,19 @@ TEST_F(EditorDrive, ALoadedStormKeepsItsTitle) {
   EXPECT_EQ(Cells(Snap(), 2, 32, 18), "MODIFY STORM TRACK");
 }
 
+TEST_F(EditorDrive, AMistypedPositionIsNotSavedFromBefore) {
+  // Position 2 typed again wrongly: the field is blank, and the save leaves it out.
+  StormFormState f = Storm(
+      "type DELTA\nkey ENTER\n"
+      "type 1530N 14000E\nkey ENTER\nkey ENTER\n"
+      "type 1600N 13900E\nkey ENTER\nkey ENTER\n"
+      "type 1700N 13800E\nkey ENTER\nkey ENTER\n"
+      "key UP\ntype 9100N 13900E\nkey ALT+S\nkey ESC\n");
+  EXPECT_EQ(f.fields[StormPositionField(3, kStormTextField)], std::string(12, ' '));
+  EXPECT_EQ(dir.Read(f.fileName),
+            "DELTA       \r\n 15.5 , 140 , 0 ,122212\r\n 16 , 139 , 0 ,122300\r\n");
+}
+
 TEST(DailyTimes, BeforeWrapsTheYear) {
   EXPECT_TRUE(DtgBefore("12221200", "12231200", kDays));
   EXPECT_FALSE(DtgBefore("12231200", "12221200", kDays));
