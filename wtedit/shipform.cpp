@@ -111,6 +111,8 @@ class ShipForm {
   void DeleteLeg();
   void MoveLeg(int from, int to);
   void MarkDeparture();
+  void Taken(int field) { f_.untaken[static_cast<size_t>(field)] = false; }
+  int FirstUntakenField() const;
 
   // Enter.
   void Enter();
@@ -286,6 +288,7 @@ void ShipForm::Type(char c) {
   Text()[static_cast<size_t>(Offset())] = c;
   ShowField(f_.field);
   f_.saved = false;
+  f_.untaken[static_cast<size_t>(f_.field)] = true;
   // A field typed to its end is taken as if Enter had been pressed, so
   // that what the form shows is what the route holds.
   if (f_.column == End() && kind != kShipNameField)
@@ -295,9 +298,12 @@ void ShipForm::Type(char c) {
 }
 
 void ShipForm::MoveLeg(int from, int to) {
-  for (int kind = kPlaceField; kind <= kDtgField; ++kind)
-    f_.fields[static_cast<size_t>(ShipLegField(to, kind))] =
-        f_.fields[static_cast<size_t>(ShipLegField(from, kind))];
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind) {
+    const auto t = static_cast<size_t>(ShipLegField(to, kind));
+    const auto f = static_cast<size_t>(ShipLegField(from, kind));
+    f_.fields[t] = f_.fields[f];
+    f_.untaken[t] = f_.untaken[f];
+  }
   f_.legs[static_cast<size_t>(to)] = f_.legs[static_cast<size_t>(from)];
 }
 
@@ -308,6 +314,7 @@ void ShipForm::MarkDeparture() {
   f_.legs[1].soa = 0;
   f_.legs[1].navigationType.clear();
   for (int kind : {kNavField, kSoaField}) {
+    Taken(ShipLegField(1, kind));
     std::string& t = f_.fields[static_cast<size_t>(ShipLegField(2, kind))];
     if (t.find('*') != std::string::npos) t = BlankField(ShipFieldWidth(kind));
   }
@@ -317,8 +324,10 @@ void ShipForm::InsertLeg() {
   const int leg = Leg();
   if (leg == 0 || f_.legsInUse >= kShipFormLegs) return dev::Beep();
   for (int l = kShipFormLegs; l > leg; --l) MoveLeg(l - 1, l);
-  for (int kind = kPlaceField; kind <= kDtgField; ++kind)
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind) {
     f_.fields[static_cast<size_t>(ShipLegField(leg, kind))] = BlankField(ShipFieldWidth(kind));
+    Taken(ShipLegField(leg, kind));
+  }
   f_.legs[static_cast<size_t>(leg)] = TrackPoint{};
   ++f_.legsInUse;
   MarkDeparture();
@@ -331,9 +340,11 @@ void ShipForm::DeleteLeg() {
   const int leg = Leg();
   if (leg == 0 || leg > f_.legsInUse) return dev::Beep();
   for (int l = leg; l < kShipFormLegs; ++l) MoveLeg(l + 1, l);
-  for (int kind = kPlaceField; kind <= kDtgField; ++kind)
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind) {
     f_.fields[static_cast<size_t>(ShipLegField(f_.legsInUse, kind))] =
         BlankField(ShipFieldWidth(kind));
+    Taken(ShipLegField(f_.legsInUse, kind));
+  }
   f_.legs[static_cast<size_t>(f_.legsInUse)] = TrackPoint{};
   --f_.legsInUse;
   MarkDeparture();
@@ -374,6 +385,7 @@ bool ShipForm::EnterPlace() {
     found = true;
     p.navigationType.clear();
     f_.fields[static_cast<size_t>(ShipLegField(leg, kNavField))] = BlankField(2);
+    Taken(ShipLegField(leg, kNavField));
     ShowField(ShipLegField(leg, kNavField));
   } else {
     f_.modloc = false;
@@ -391,6 +403,7 @@ bool ShipForm::EnterPlace() {
     Error("***  Cannot find " + Trimmed(field), 2);
     p.place.clear();
     field = BlankField(24);
+    Taken(f_.field);
     ShowField(f_.field);
     f_.column = Start();
     return false;
@@ -406,6 +419,8 @@ bool ShipForm::EnterPlace() {
     if (IsBlankField(dtg)) {
       const dev::DateTime now = dev::Now();
       dtg = TwoDigits(now.month) + TwoDigits(now.day) + "0000";
+      // The departure holds the time shown, taken or not with Enter.
+      f_.legs[1].dtg = dtg;
       ShowField(ShipLegField(1, kDtgField));
     }
   } else if (f_.modloc) {
@@ -449,6 +464,7 @@ bool ShipForm::EnterSoa() {
         AdvanceDtgHours(previous, f_.lastLegDistance / p.soa, ed_.config.monthDays);
     p.dtg = dtg;
     f_.fields[static_cast<size_t>(ShipLegField(leg, kDtgField))] = FitField(dtg, 8);
+    Taken(ShipLegField(leg, kDtgField));
     ShowField(ShipLegField(leg, kDtgField));
     Message("<ENTER> to accept or enter DTG to calcualte SOA", 5);
   } else {
@@ -488,6 +504,7 @@ bool ShipForm::EnterDtg() {
     p.soa = soa;
     std::string& soaField = f_.fields[static_cast<size_t>(ShipLegField(leg, kSoaField))];
     soaField = SoaText(p.soa, 0.5);
+    Taken(ShipLegField(leg, kSoaField));
     ShowField(ShipLegField(leg, kSoaField));
   } else {
     p.dtg = text;
@@ -503,21 +520,22 @@ void ShipForm::Enter() {
   if (leg > 0) f_.legsInUse = std::max(f_.legsInUse, leg);
   if (leg >= 2 && (kind == kSoaField || kind == kDtgField)) LegDistance(leg);
   bool ok = true;
+  const int field = f_.field;
   switch (kind) {
     case kShipNameField:
       GoTo(ShipLegField(1, kPlaceField));
       Message(kPortPrompt, 5);
       return;
-    case kPlaceField:
-      ok = EnterPlace();
-      if (ok && f_.modloc && leg > 1) return GoTo(ShipLegField(leg, kSoaField));
-      break;
+    case kPlaceField: ok = EnterPlace(); break;
     case kNavField: ok = EnterNav(); break;
     case kSoaField: ok = EnterSoa(); break;
     case kDtgField: ok = EnterDtg(); break;
     default: break;
   }
-  if (ok) NextField();
+  if (!ok) return;
+  Taken(field);
+  if (kind == kPlaceField && f_.modloc && leg > 1) return GoTo(ShipLegField(leg, kSoaField));
+  NextField();
 }
 
 void ShipForm::RedrawPanels() {
@@ -549,9 +567,33 @@ void ShipForm::RedrawPanels() {
   DrawPanelTrack(f_.closeUp, points, true);
 }
 
+// The first leg field that shows what the track does not hold yet; 0 for
+// none. The navigation type is saved as its field shows it; a field typed
+// into and rubbed out again where the leg holds nothing is no change.
+int ShipForm::FirstUntakenField() const {
+  for (int field = ShipLegField(1, kPlaceField); field <= kShipFormFields; ++field) {
+    const int kind = ShipFieldKindOf(field);
+    if (!f_.untaken[static_cast<size_t>(field)] || kind == kNavField) continue;
+    const TrackPoint& p = f_.legs[static_cast<size_t>(ShipFieldLeg(field))];
+    const bool holdsNothing = kind == kPlaceField ? IsBlankField(p.place)
+                              : kind == kSoaField ? p.soa == 0
+                                                  : IsBlankField(p.dtg);
+    if (IsBlankField(f_.fields[static_cast<size_t>(field)]) && holdsNothing) continue;
+    return field;
+  }
+  return 0;
+}
+
 void ShipForm::Save(bool saveAs) {
   if (saveAs && !f_.saveAsAllowed) return dev::Beep();
   const char letter = saveAs ? 'A' : 'S';
+  if (const int field = FirstUntakenField(); field != 0) {
+    GoTo(field);
+    Error("Not saved: press Enter to take the change on leg " +
+              std::to_string(ShipFieldLeg(field)) + " first",
+          2);
+    return;
+  }
   ShowButtons(letter);
   ClearMessage();
   Message("Saving " + f_.fields[1], 2);
@@ -627,6 +669,7 @@ void ShipForm::Run() {
       if (changed) {
         ShowField(f_.field);
         f_.saved = false;
+        f_.untaken[static_cast<size_t>(f_.field)] = true;
       }
     } else if (code == kKeyDown)
       UpDown(1);

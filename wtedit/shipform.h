@@ -29,6 +29,9 @@ enum ShipFieldKind {
 
 struct ShipFormState {
   std::array<std::string, kShipFormFields + 1> fields;  // 1-based, each exactly its width
+  // Typed into since the form last took the field with Enter or wrote it:
+  // the track does not hold what the field shows, and a save waits for it.
+  std::array<bool, kShipFormFields + 1> untaken{};
   std::array<TrackPoint, kShipFormLegs + 1> legs;       // 1-based track arrays
   int legsInUse = 0;
   int field = 1;     // current field number

@@ -67,6 +67,8 @@ class StormForm {
   void UpDown(int step);
   void Type(char c);
   void MovePosition(int from, int to);
+  void Taken(int field) { f_.untaken[static_cast<size_t>(field)] = false; }
+  int FirstUntakenField() const;
   void InsertPosition();
   void DeletePosition();
 
@@ -103,8 +105,9 @@ void StormForm::Layout() {
   dev::GraphicsTextAt(" " + std::string(74, static_cast<char>(205)) + " ", 7, 3, 0, 7);
   if (IsBlankField(f_.fields[static_cast<size_t>(StormPositionField(1, kStormDtgField))])) {
     const dev::DateTime now = dev::Now();
-    f_.fields[static_cast<size_t>(StormPositionField(1, kStormDtgField))] =
-        FitField(TwoDigits(now.month) + TwoDigits(now.day) + ed_.config.synopticHour2, 6);
+    std::string& dtg = f_.fields[static_cast<size_t>(StormPositionField(1, kStormDtgField))];
+    dtg = FitField(TwoDigits(now.month) + TwoDigits(now.day) + ed_.config.synopticHour2, 6);
+    f_.positions[1].dtg = dtg;  // the time shown, taken or not with Enter
   }
   ShowField(1);
   ShowPositions();
@@ -214,6 +217,7 @@ void StormForm::Type(char c) {
   Text()[static_cast<size_t>(Offset())] = c;
   ShowField(f_.field);
   f_.saved = false;
+  f_.untaken[static_cast<size_t>(f_.field)] = true;
   // A field typed to its end is taken as if Enter had been pressed.
   if (f_.column == End() && f_.field != 1)
     Enter();
@@ -222,9 +226,12 @@ void StormForm::Type(char c) {
 }
 
 void StormForm::MovePosition(int from, int to) {
-  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
-    f_.fields[static_cast<size_t>(StormPositionField(to, kind))] =
-        f_.fields[static_cast<size_t>(StormPositionField(from, kind))];
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind) {
+    const auto t = static_cast<size_t>(StormPositionField(to, kind));
+    const auto f = static_cast<size_t>(StormPositionField(from, kind));
+    f_.fields[t] = f_.fields[f];
+    f_.untaken[t] = f_.untaken[f];
+  }
   f_.positions[static_cast<size_t>(to)] = f_.positions[static_cast<size_t>(from)];
 }
 
@@ -232,9 +239,11 @@ void StormForm::InsertPosition() {
   const int p = Position();
   if (p == 0 || f_.inUse >= kStormFormPositions) return dev::Beep();
   for (int q = kStormFormPositions; q > p; --q) MovePosition(q - 1, q);
-  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind) {
     f_.fields[static_cast<size_t>(StormPositionField(p, kind))] =
         BlankField(StormFieldWidth(StormPositionField(p, kind)));
+    Taken(StormPositionField(p, kind));
+  }
   f_.positions[static_cast<size_t>(p)] = StormPosition{};
   ++f_.inUse;
   f_.saved = false;
@@ -246,9 +255,11 @@ void StormForm::DeletePosition() {
   const int p = Position();
   if (p == 0 || p > f_.inUse) return dev::Beep();
   for (int q = p; q < kStormFormPositions; ++q) MovePosition(q + 1, q);
-  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind) {
     f_.fields[static_cast<size_t>(StormPositionField(f_.inUse, kind))] =
         BlankField(StormFieldWidth(StormPositionField(f_.inUse, kind)));
+    Taken(StormPositionField(f_.inUse, kind));
+  }
   f_.positions[static_cast<size_t>(f_.inUse)] = StormPosition{};
   --f_.inUse;
   f_.saved = false;
@@ -268,6 +279,7 @@ bool StormForm::EnterPosition() {
     // the blank field rather than a position the form no longer shows.
     pos = StormPosition{{}, 0, 0, pos.windRadius, pos.dtg};
     field = BlankField(12);
+    Taken(f_.field);
     ShowField(f_.field);
     f_.column = Start();
     RedrawPanel();
@@ -306,6 +318,9 @@ bool StormForm::EnterDtg() {
     std::string& next = f_.fields[static_cast<size_t>(StormPositionField(p + 1, kStormDtgField))];
     if (IsBlankField(next)) {
       next = AdvanceStormDtg(text, ed_.config.monthDays);
+      // The proposal is the next position's time unless the operator types another.
+      f_.positions[static_cast<size_t>(p + 1)].dtg = next;
+      Taken(StormPositionField(p + 1, kStormDtgField));
       ShowField(StormPositionField(p + 1, kStormDtgField));
     }
   }
@@ -322,13 +337,16 @@ void StormForm::Enter() {
     Message("Enter latitude and longitude of position.");
     return;
   }
+  const int field = f_.field;
   switch (Kind()) {
     case kStormTextField: ok = EnterPosition(); break;
     case kStormRadiusField: ok = EnterRadius(); break;
     case kStormDtgField: ok = EnterDtg(); break;
     default: break;
   }
-  if (ok) NextField();
+  if (!ok) return;
+  Taken(field);
+  NextField();
 }
 
 void StormForm::RedrawPanel() {
@@ -380,7 +398,28 @@ void StormForm::RedrawPanel() {
   }
 }
 
+// The first position or DTG field that shows what the track does not hold
+// yet; 0 for none. Radii are taken from their fields at the save; a field
+// typed into and rubbed out again where the track holds nothing is no change.
+int StormForm::FirstUntakenField() const {
+  for (int field = StormPositionField(1, kStormTextField); field <= kStormFormFields; ++field) {
+    const int kind = StormFieldKindOf(field);
+    if (!f_.untaken[static_cast<size_t>(field)] || kind == kStormRadiusField) continue;
+    const StormPosition& s = f_.positions[static_cast<size_t>(StormFieldPosition(field))];
+    const bool holdsNothing = kind == kStormTextField ? IsBlankField(s.text) : IsBlankField(s.dtg);
+    if (IsBlankField(f_.fields[static_cast<size_t>(field)]) && holdsNothing) continue;
+    return field;
+  }
+  return 0;
+}
+
 void StormForm::Save() {
+  if (const int field = FirstUntakenField(); field != 0) {
+    GoTo(field);
+    Error("Not saved: press Enter to take the change on position " +
+          std::to_string(StormFieldPosition(field)) + " first");
+    return;
+  }
   ShowButtons('S');
   screen_.ClearMessage();
   screen_.Message("Saving " + f_.fields[1], 3);
@@ -435,6 +474,7 @@ void StormForm::Run() {
       if (changed) {
         ShowField(f_.field);
         f_.saved = false;
+        f_.untaken[static_cast<size_t>(f_.field)] = true;
       }
     } else if (code == kKeyDown)
       UpDown(1);

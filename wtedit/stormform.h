@@ -26,6 +26,8 @@ struct StormPosition {
 
 struct StormFormState {
   std::array<std::string, kStormFormFields + 1> fields;          // 1-based
+  // Typed into since the form last took the field with Enter or wrote it.
+  std::array<bool, kStormFormFields + 1> untaken{};
   std::array<StormPosition, kStormFormPositions + 1> positions;  // 1-based
   int inUse = 0;
   int field = 1;

@@ -302,4 +302,36 @@ TEST_F(ShipFormTest, ARefusedSpeedOrTimeLeavesTheLegAsItWas) {
   EXPECT_EQ(ShipFormTrack(f).points[1].dtg, arrival);
 }
 
+TEST_F(ShipFormTest, ASaveWaitsForChangesNotTakenWithEnter) {
+  // LISBON typed on leg 3 but not taken: the route does not hold it yet.
+  const std::string route =
+      kTwoLegs + "key ENTER\nkey ENTER\ntype 12300000\ntype LISBON\nkey ALT+S\nsnap x\n";
+  ShipFormState f = Run(route + "key ESC\ntype Y\n");
+  EXPECT_EQ(Cells(Snap(), 24, 2, 56), "Not saved: press Enter to take the change on leg 3 first");
+  EXPECT_TRUE(f.fileName.empty());
+  EXPECT_FALSE(f.saved);
+  // Enter takes it (the cursor was put back on it), and the save goes through.
+  f = Run(route + "key ENTER\nkey ENTER\nkey ENTER\ntype 12310000\nkey ALT+S\nkey ESC\n");
+  ASSERT_FALSE(f.fileName.empty());
+  ShipTrack t;
+  LoadShipTrack(f.fileName, t);
+  EXPECT_EQ(t.pointCount, 3);
+  // A refused SOA stays on the form, so the save waits for it too.
+  f = Run(kTwoLegs +
+          "key ENTER\nkey ENTER\ntype 12300000\nkey LEFT\nkey HOME\ntype 99\n"
+          "key ENTER\nkey ALT+S\nkey ESC\ntype Y\n");
+  EXPECT_TRUE(f.fileName.empty());
+  // Typed and rubbed out again on a leg that holds nothing: no change to wait for.
+  f = Run(kTwoLegs +
+          "key ENTER\nkey ENTER\ntype 12300000\ntype LIS\n"
+          "key BKSP\nkey BKSP\nkey BKSP\nkey ALT+S\nkey ESC\n");
+  EXPECT_FALSE(f.fileName.empty());
+}
+
+TEST_F(ShipFormTest, TheDepartureHoldsTheTimeItShows) {
+  ShipFormState f = Run("type X\nkey ENTER\ntype NORFOLK\nkey ENTER\nkey ESC\ntype Y\n");
+  EXPECT_EQ(f.fields[ShipLegField(1, kDtgField)], "12220000");
+  EXPECT_EQ(f.legs[1].dtg, "12220000");
+}
+
 }  // namespace

@@ -126,6 +126,26 @@ TEST_F(EditorDrive, AMistypedPositionIsNotSavedFromBefore) {
             "DELTA       \r\n 15.5 , 140 , 0 ,122212\r\n 16 , 139 , 0 ,122300\r\n");
 }
 
+TEST_F(EditorDrive, TheProposedTimeIsSavedAndAHalfTypedOneIsNot) {
+  // The third position's time is the one proposed; Alt+S right after its radius.
+  const std::string three =
+      "type EPSILON\nkey ENTER\n"
+      "type 1530N 14000E\nkey ENTER\nkey ENTER\n"
+      "type 1600N 13900E\nkey ENTER\nkey ENTER\n"
+      "type 1700N 13800E\ntype 150\n";
+  StormFormState f = Storm(three + "key ALT+S\nkey ESC\n");
+  ASSERT_FALSE(f.fileName.empty());
+  EXPECT_EQ(dir.Read(f.fileName),
+            "EPSILON     \r\n 15.5 , 140 , 0 ,122212\r\n 16 , 139 , 0 ,122300\r\n"
+            " 17 , 138 , 150 ,122312\r\n");
+  // Half typed, kept by the quit question, then saved: the save waits for it.
+  f = Storm(three +
+            "key DEL\nkey DEL\ntype 1\nkey ESC\ntype N\nkey ALT+S\nsnap x\nkey ESC\ntype Y\n");
+  EXPECT_EQ(Cells(Snap(), 24, 4, 61),
+            "Not saved: press Enter to take the change on position 3 first");
+  EXPECT_TRUE(f.fileName.empty());
+}
+
 TEST(DailyTimes, BeforeWrapsTheYear) {
   EXPECT_TRUE(DtgBefore("12221200", "12231200", kDays));
   EXPECT_FALSE(DtgBefore("12231200", "12221200", kDays));
