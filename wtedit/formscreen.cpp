@@ -125,7 +125,7 @@ int WaitFormKey(std::span<const KeyZone> zones) {
   return code;
 }
 
-bool AskQuit(const FormScreen& screen, const std::string& question) {
+bool AskYesNo(const FormScreen& screen, const std::string& question) {
   dev::Beep();
   screen.Message(question, 5);
   for (;;) {

@@ -54,7 +54,7 @@ class FormCursor {
 int WaitFormKey(std::span<const KeyZone> zones);
 
 // Bell, the question on the message line, and Y or N (other keys ignored).
-bool AskQuit(const FormScreen& screen, const std::string& question);
+bool AskYesNo(const FormScreen& screen, const std::string& question);
 
 // The map panel region when kivar.pth names a directory with maptxt.dat.
 // False without kivar.pth; false with a line for the operator when

@@ -87,7 +87,9 @@ void ModifyShipTrack(Editor& editor) {
     WaitForKeyOrPress();
     return;
   }
-  EditShipTrack(editor, "MODIFY A WAVETREK", fileName, track.classification, &track);
+  // A file read only in part: the form says so, and its first save asks.
+  EditShipTrack(editor, "MODIFY A WAVETREK", fileName, track.classification, &track,
+                r.status == TrackStatus::Ok ? std::string() : r.message);
 }
 
 void DailyOptions(Editor& editor) {

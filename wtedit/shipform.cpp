@@ -587,6 +587,14 @@ int ShipForm::FirstUntakenField() const {
 void ShipForm::Save(bool saveAs) {
   if (saveAs && !f_.saveAsAllowed) return dev::Beep();
   const char letter = saveAs ? 'A' : 'S';
+  if (!saveAs && !f_.loadProblem.empty()) {
+    if (!AskYesNo(screen_,
+                  "Saving replaces the file, which was not read as it stands. Save (Y/N)?")) {
+      ClearMessage();
+      return;
+    }
+    f_.loadProblem.clear();
+  }
   if (const int field = FirstUntakenField(); field != 0) {
     GoTo(field);
     Error("Not saved: press Enter to take the change on leg " +
@@ -641,7 +649,7 @@ void ShipForm::Quit() {
     f_.quit = true;
     return;
   }
-  f_.quit = AskQuit(screen_, "Route has not been saved. Quit anyway (Y/N)?");
+  f_.quit = AskYesNo(screen_, "Route has not been saved. Quit anyway (Y/N)?");
 }
 
 int ShipForm::ReadKey() {
@@ -655,7 +663,10 @@ int ShipForm::ReadKey() {
 
 void ShipForm::Run() {
   if (f_.legsInUse > 0) RedrawPanels();
-  Message("Enter the ship name", 5);
+  if (f_.loadProblem.empty())
+    Message("Enter the ship name", 5);
+  else
+    Error(f_.loadProblem, 2);
   dev::MouseInit();
   while (!f_.quit) {
     cursor_.Show(f_.column, Row());
@@ -783,10 +794,11 @@ void RunShipForm(Editor& editor, ShipFormState& form) {
 }
 
 void EditShipTrack(Editor& editor, const std::string& title, std::string& fileName,
-                   int classification, const ShipTrack* loaded) {
+                   int classification, const ShipTrack* loaded, const std::string& loadProblem) {
   ShipFormState form;
   InitShipForm(form, title, classification);
   if (loaded) LoadShipForm(form, *loaded, fileName);
+  form.loadProblem = loadProblem;
   RunShipForm(editor, form);
   fileName = form.fileName;
 }

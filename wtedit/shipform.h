@@ -32,7 +32,7 @@ struct ShipFormState {
   // Typed into since the form last took the field with Enter or wrote it:
   // the track does not hold what the field shows, and a save waits for it.
   std::array<bool, kShipFormFields + 1> untaken{};
-  std::array<TrackPoint, kShipFormLegs + 1> legs;       // 1-based track arrays
+  std::array<TrackPoint, kShipFormLegs + 1> legs;  // 1-based track arrays
   int legsInUse = 0;
   int field = 1;     // current field number
   int column = 13;   // screen column of the cursor
@@ -46,6 +46,9 @@ struct ShipFormState {
   float lastLegDistance = 0;       // nm
   int classification = 1, lineType = 1;
   bool quit = false;
+  // What the reader said of a file it could not read as it stands (the form
+  // holds only the points before the fault): the first save over it asks.
+  std::string loadProblem;
   // The map panels.
   bool mapRegionAvailable = false;
   MapPanel route, closeUp;
@@ -58,10 +61,11 @@ int ShipFieldKindOf(int field);
 int ShipFieldLeg(int field);  // 0 for the ship name and the classification
 int ShipLegField(int leg, int kind);
 
-// The form for a new track (empty fileName) or a loaded one; runs until
-// the operator quits.
+// The form for a new track (empty fileName) or a loaded one, with the
+// reader's line when the file was not read whole; runs until the operator quits.
 void EditShipTrack(Editor& editor, const std::string& title, std::string& fileName,
-                   int classification, const ShipTrack* loaded);
+                   int classification, const ShipTrack* loaded,
+                   const std::string& loadProblem = {});
 
 // Steps of the form, for the tests: a fresh state, a typed character, the
 // Enter rules and the save.

@@ -420,6 +420,14 @@ void StormForm::Save() {
           std::to_string(StormFieldPosition(field)) + " first");
     return;
   }
+  if (!f_.loadProblem.empty()) {
+    if (!AskYesNo(screen_,
+                  "Saving replaces the file, which was not read as it stands. Save (Y/N)?")) {
+      screen_.ClearMessage();
+      return;
+    }
+    f_.loadProblem.clear();
+  }
   ShowButtons('S');
   screen_.ClearMessage();
   screen_.Message("Saving " + f_.fields[1], 3);
@@ -451,13 +459,21 @@ void StormForm::Quit() {
     f_.quit = true;
     return;
   }
-  f_.quit = AskQuit(screen_, "Storm has not been saved. Quit anyway (Y/N)?");
+  f_.quit = AskYesNo(screen_, "Storm has not been saved. Quit anyway (Y/N)?");
 }
 
 void StormForm::Help() { ShowEditKeyHelp(); }
 
 void StormForm::Run() {
-  Message("Enter the storm name");
+  const int beyond = static_cast<int>(f_.beyondForm.size());
+  if (!f_.loadProblem.empty())
+    Error(f_.loadProblem);
+  else if (beyond > 0)
+    Error("Positions " + std::to_string(kStormFormPositions + 1) + " to " +
+          std::to_string(kStormFormPositions + beyond) +
+          " are not on the form; a save keeps them as they are");
+  else
+    Message("Enter the storm name");
   dev::MouseInit();
   static const KeyZone kZones[] = {{545, 20, 625, 40, AltCode('H')},
                                    {545, 40, 625, 60, AltCode('S')},
@@ -545,6 +561,8 @@ void LoadStormForm(StormFormState& form, const StormTrack& track, const std::str
         FitField(num::Digits(fix.windRadius), 3);
     form.fields[static_cast<size_t>(StormPositionField(p, kStormDtgField))] = FitField(fix.dtg, 6);
   }
+  for (int k = form.inUse; k < track.fixCount; ++k)
+    form.beyondForm.push_back(track.fixes[static_cast<size_t>(k)]);
 }
 
 StormTrack StormFormTrack(const StormFormState& form) {
@@ -561,6 +579,8 @@ StormTrack StormFormTrack(const StormFormState& form) {
         num::ValText(form.fields[static_cast<size_t>(StormPositionField(p, kStormRadiusField))]));
     fix.dtg = s.dtg;
   }
+  for (const StormFix& fix : form.beyondForm)
+    if (n < kMaxStormFixes) track.fixes[static_cast<size_t>(n++)] = fix;
   track.fixCount = static_cast<int16_t>(n);
   return track;
 }
@@ -583,6 +603,7 @@ void EditStormTrack(Editor& editor, const std::string& title, const std::string&
       return;
     }
     LoadStormForm(form, track, fileName);
+    if (r.status != StormStatus::Ok) form.loadProblem = r.message;
   }
   RunStormForm(editor, form);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "wtedit/editor.h"
 #include "wtedit/mappanel.h"
@@ -25,7 +26,7 @@ struct StormPosition {
 };
 
 struct StormFormState {
-  std::array<std::string, kStormFormFields + 1> fields;          // 1-based
+  std::array<std::string, kStormFormFields + 1> fields;  // 1-based
   // Typed into since the form last took the field with Enter or wrote it.
   std::array<bool, kStormFormFields + 1> untaken{};
   std::array<StormPosition, kStormFormPositions + 1> positions;  // 1-based
@@ -40,6 +41,12 @@ struct StormFormState {
   bool mapRegionAvailable = false;
   bool mapForStorm = false;  // the panel shows a map drawn for this storm
   MapPanel panel;
+  // A loaded storm's positions past the form's 30: kept as they are and
+  // written after the form's at a save.
+  std::vector<StormFix> beyondForm;
+  // What the reader said of a file it could not read as it stands: the
+  // first save over it asks.
+  std::string loadProblem;
 };
 
 int StormFieldKindOf(int field);    // the name is kind 1 too
@@ -49,9 +56,11 @@ int StormFieldColumn(int field);
 int StormFieldWidth(int field);
 
 void InitStormForm(StormFormState& form, const std::string& title);
-// Positions rounded to 0.1 degree by FormatPosition, as the form shows them.
+// Positions rounded to 0.1 degree by FormatPosition, as the form shows them;
+// those past the form's 30 go to beyondForm.
 void LoadStormForm(StormFormState& form, const StormTrack& track, const std::string& fileName);
-// The positions that pass the save test, in order, radii taken from their fields.
+// The positions that pass the save test, in order, radii taken from their
+// fields, then those beyond the form.
 StormTrack StormFormTrack(const StormFormState& form);
 
 // Lays out the form (default first DTG from the clock and synopticHour2)
