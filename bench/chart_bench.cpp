@@ -79,6 +79,28 @@ void BM_DrawCoastlinesNorthSeaDetailed(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawCoastlinesNorthSeaDetailed)->Unit(benchmark::kMillisecond);
 
+// The whole-world pass over a bank whose index file is 256 MB long (its
+// real records, then zeros: a damaged or foreign index), as every redraw of
+// a zoom or a print meets it.
+void BM_DrawCoastlinesOversizedIndex(benchmark::State& state) {
+  const std::filesystem::path bank = DemoDrive().string() + "-oversized";
+  std::filesystem::create_directories(bank / "MAP");
+  for (const char* f : {"INDEX.WDB", "MWDB.ALL"})
+    std::filesystem::copy_file(DemoDrive() / "MAP" / f, bank / "MAP" / f,
+                               std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(bank / "MAP" / "INDEX.WDB", 256u << 20);
+  setenv("WT_DRIVE", bank.c_str(), 1);
+  dev::ResetMachine();
+  ScreenLayout layout = VgaLayout();
+  dev::SetScreenMode(layout.screenMode);
+  MapBackground map;
+  SetChartRegion(map.chart, layout, 85, -180, -85, 180, 0);
+  DrawChartFrame(map, layout, 0);
+  const CoastBankPaths paths{"\\map\\INDEX.WDB", "\\map\\MWDB.ALL"};
+  for (auto _ : state) DrawCoastBank(map, paths);
+}
+BENCHMARK(BM_DrawCoastlinesOversizedIndex)->Unit(benchmark::kMillisecond);
+
 // The program as a user starts it: process start, configuration, mode
 // change, frame and coastlines, then the key that ends it.
 void BM_WtviewStartToFrame(benchmark::State& state) {
