@@ -8,12 +8,18 @@
 // last snapshot ("last") is written and the program ends with status 3.
 // A child program with a screen of its own takes over the rest of the
 // script and hands back what it did not use (RemainingScript).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -62,6 +68,11 @@ std::string SnapDirFromEnv() {
     EndProgram(2, "WT_SNAPDIR " + std::string(d) + " is not a folder; the snapshots would be lost");
   return d;
 }
+
+// A day of virtual time: a longer wait is a fault of the script.
+constexpr int kLongestWaitMs = 24 * 60 * 60 * 1000;
+// Far more than any script a test or an operator writes.
+constexpr size_t kLongestScript = 16 * 1024 * 1024;
 
 class HeadlessBackend : public Backend {
  public:
@@ -131,10 +142,14 @@ class HeadlessBackend : public Backend {
   }
 
  private:
+  // Lines end in LF, CR LF or a lone CR.
   void ParseScript(std::istream& in, const std::string& scriptPath) {
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    size_t at = 0;
+    for (int number = 1; at < text.size(); ++number) {
+      const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+      const std::string line = text.substr(at, end - at);
+      at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
       if (!Parse(line))
         EndProgram(2, "script " + scriptPath + " line " + std::to_string(number) +
                           " not understood: " + line);
@@ -167,7 +182,8 @@ class HeadlessBackend : public Backend {
       in >> button;
       bool ok = true;
       e.button = ButtonBit(button, ok);
-      if (!ok || (verb == "MOVE" && !button.empty())) return false;
+      std::string rest;
+      if (!ok || (verb == "MOVE" && !button.empty()) || (in >> rest)) return false;
       e.kind = verb == "RELEASE" ? ScriptEvent::Release
                : verb == "MOVE"  ? ScriptEvent::Move
                                  : ScriptEvent::Press;
@@ -182,7 +198,7 @@ class HeadlessBackend : public Backend {
       return true;
     } else if (verb == "WAIT") {
       e.kind = ScriptEvent::Wait;
-      if (!(in >> e.ms) || e.ms < 0) return false;
+      if (!(in >> e.ms) || e.ms < 0 || e.ms > kLongestWaitMs) return false;
     } else if (verb == "SNAP") {
       e.kind = ScriptEvent::Snap;
       in >> e.text;
@@ -247,8 +263,28 @@ std::unique_ptr<Backend> MakeHeadlessBackend(const std::string& scriptPath,
     std::istringstream none;
     return std::make_unique<HeadlessBackend>(none, scriptPath, leftPath);
   }
-  std::ifstream in(scriptPath);
-  if (!in) EndProgram(2, "cannot open script " + scriptPath);
+  // A regular file of a script's size: a folder, pipe or device in its
+  // place stops the run at once rather than hang it or fill the memory.
+  const int fd = ::open(scriptPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    EndProgram(2, "cannot open script " + scriptPath + ": " + std::strerror(errno));
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    EndProgram(2, "script " + scriptPath + " is not a regular file");
+  }
+  std::string text;
+  char buf[65536];
+  for (ssize_t n; text.size() <= kLongestScript && (n = ::read(fd, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (text.size() > kLongestScript)
+    EndProgram(2, "script " + scriptPath + " is longer than " + std::to_string(kLongestScript) +
+                      " bytes");
+  std::istringstream in(text);
   return std::make_unique<HeadlessBackend>(in, scriptPath, leftPath);
 }
 

@@ -14,7 +14,15 @@ struct DateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-// False when the text is missing, malformed or out of range.
+// Days of a month of the calendar (February by the Gregorian leap rule).
+inline int DaysInMonth(int year, int month) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[(month - 1) % 12];
+}
+
+// False when the text is missing, malformed or out of range, a day past its
+// month's end included ("2024-02-30T00:00:00").
 inline bool ParseClock(const char* text, DateTime& out) {
   if (!text) return false;
   DateTime t;
@@ -23,7 +31,8 @@ inline bool ParseClock(const char* text, DateTime& out) {
                   &t.second, &tail) != 6)
     return false;
   if (t.year < 1980 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 ||
-      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59 ||
+      t.day > DaysInMonth(t.year, t.month))
     return false;
   out = t;
   return true;

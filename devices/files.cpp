@@ -223,8 +223,10 @@ int16_t FreeSlot() {
   return 0;
 }
 
-// Opens a resolved host path into a new handle. Folders are not files, and
-// neither are pipes: opened without waiting, so a pipe cannot hang a program.
+// Opens a resolved host path into a new handle. Only regular files are
+// files: a folder, pipe, socket or device in its place is refused (opened
+// without waiting, so a pipe cannot hang a program, and never read, so a
+// device such as /dev/zero cannot fill the memory).
 void OpenHost(const std::string& path, int flags, mode_t mode, int16_t& handle, int16_t& error) {
   handle = 0;
   int16_t slot = FreeSlot();
@@ -241,8 +243,7 @@ void OpenHost(const std::string& path, int flags, mode_t mode, int16_t& handle, 
     return;
   }
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
-      S_ISSOCK(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     error = kDosAccessDenied;
     return;
@@ -522,6 +523,18 @@ bool IdentifyFile(const std::string& dosName, FileId& id) {
   if (error || ::lstat(path.c_str(), &st) != 0) return false;
   id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
               S_ISREG(st.st_mode)};
+  return true;
+}
+
+bool StampFile(const std::string& dosName, FileStamp& stamp) {
+  int16_t error = 0;
+  const std::string path = Resolve(dosName, error);
+  struct stat st{};
+  if (error || ::stat(path.c_str(), &st) != 0) return false;
+  stamp.id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                    S_ISREG(st.st_mode)};
+  stamp.size = static_cast<int64_t>(st.st_size);
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return true;
 }
 

@@ -96,6 +96,14 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 bool IdentifyFile(const std::string& dosName, FileId& id);
+// Which file and which version of it: to tell whether a file read before is
+// still the one at that name, unchanged.
+struct FileStamp {
+  FileId id;
+  int64_t size = -1, modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+bool StampFile(const std::string& dosName, FileStamp& stamp);
 // Deletes the file only when the name still stands for that regular file:
 // one put in its place since (a link, another file) is left alone.
 bool DeleteFileIf(const std::string& dosName, const FileId& id);

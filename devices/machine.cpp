@@ -111,6 +111,11 @@ const std::string& ProgramName() { return g_machine ? g_machine->program : kNoPr
 
 void StartMachine(const std::string& program) {
   FreshMachine(program);
+  // A clock that cannot be read must not silently become the host's time.
+  if (const char* c = std::getenv("WT_CLOCK"); c && *c)
+    if (DateTime t; !ParseClock(c, t))
+      RefuseSetting("WT_CLOCK must be a date and time YYYY-MM-DDTHH:MM:SS, not \"" +
+                    std::string(c) + "\"");
   if (Adapter a; !AdapterFromEnv(a))
     RefuseSetting("WT_ADAPTER must be vga, ega or none, not \"" +
                   std::string(std::getenv("WT_ADAPTER")) + "\"");

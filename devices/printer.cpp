@@ -60,7 +60,7 @@ std::string PrintFolder() {
 
 std::string PrinterDestination() {
   std::string record;
-  if (!ReadWholeFile("appl.pdt", record)) return {};
+  if (!ReadFileStart("appl.pdt", 24, record)) return {};  // record 1 is all it needs
   record = record.substr(0, 24);
   size_t a = record.find_first_not_of(' '), b = record.find_last_not_of(' ');
   record = a == std::string::npos ? std::string() : record.substr(a, b - a + 1);

@@ -84,17 +84,23 @@ struct ScriptHandOff {
   std::string script, left;  // temporary files; empty when not headless
 };
 
+// Where the hand-off files go: TMPDIR when it is set.
+std::string TempFolder() {
+  const char* t = std::getenv("TMPDIR");
+  return t && *t ? t : "/tmp";
+}
+
 ScriptHandOff HandScriptOver(std::vector<std::string>& env) {
   ScriptHandOff h;
   Backend* b = M().backend.get();
   if (!b || !b->Headless()) return h;
-  char script[] = "/tmp/wtscript-XXXXXX", left[] = "/tmp/wtleft-XXXXXX";
-  int fs = ::mkstemp(script);
+  std::string script = TempFolder() + "/wtscript-XXXXXX", left = TempFolder() + "/wtleft-XXXXXX";
+  int fs = ::mkstemp(script.data());
   if (fs < 0) return h;
-  int fl = ::mkstemp(left);
+  int fl = ::mkstemp(left.data());
   if (fl < 0) {
     ::close(fs);
-    ::unlink(script);
+    ::unlink(script.c_str());
     return h;
   }
   std::string rest = b->RemainingScript();
@@ -139,12 +145,19 @@ std::vector<std::string> ScreenEnvironment(const std::string& screenFile) {
 int Spawn(const std::vector<std::string>& words) {
   std::string path = FindProgram(words[0]);
   if (path.empty()) return 127;
-  char screen[] = "/tmp/wtscreen-XXXXXX";
-  int fd = ::mkstemp(screen);
+  // The screen goes to a file that loses its name as soon as it is written;
+  // the child reads it through the descriptor it inherits, so nothing is
+  // left behind, whatever ends the child or this program.
+  std::string screen = TempFolder() + "/wtscreen-XXXXXX";
+  const int fd = ::mkstemp(screen.data());
   if (fd < 0) return 127;
-  ::close(fd);
-  WriteScreenFile(screen);
-  std::vector<std::string> env = ScreenEnvironment(screen);
+  const bool written = WriteScreenFile(screen);
+  ::unlink(screen.c_str());
+  if (!written) {
+    ::close(fd);
+    return 127;
+  }
+  std::vector<std::string> env = ScreenEnvironment("/dev/fd/" + std::to_string(fd));
   ScriptHandOff handOff = HandScriptOver(env);
   std::vector<char*> argv, envp;
   std::vector<std::string> args = words;
@@ -163,7 +176,7 @@ int Spawn(const std::vector<std::string>& words) {
     }
     status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
   }
-  ::unlink(screen);
+  ::close(fd);
   TakeScriptBack(handOff);
   return status;
 }

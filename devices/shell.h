@@ -2,11 +2,12 @@
 // issue: a program name with arguments, "if exist F del F" and
 // "mem /c > prn". Programs run directly (no shell), found beside the
 // running executable first, then on PATH (a folder named by WT_PROGRAMS
-// comes before both). Before a child starts, the screen
-// is written to a file whose path the child gets in WT_SCREEN; with it go
-// WT_SCREEN_PROGRAM, the running program's name, and WT_SCREEN_BANNER,
-// the classification banner the screen shows (empty when none), which a
-// print of the screen puts in its caption.
+// comes before both). Before a child starts, the screen is written to a
+// file in TMPDIR (default /tmp) that is unlinked at once; the child gets its
+// path as /dev/fd/N in WT_SCREEN, so no hand-off file outlives the run. With
+// it go WT_SCREEN_PROGRAM, the running program's name, and
+// WT_SCREEN_BANNER, the classification banner the screen shows (empty when
+// none), which a print of the screen puts in its caption.
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/files.h"
 #include "mapbkrnd/coastbank.h"
 #include "mapbkrnd/layout.h"
 
@@ -30,9 +31,12 @@ struct ChartState {
 struct MapBackground {
   ChartState chart;
   int gridStepDeg = 5;  // chosen by DrawChartFrame, used by DrawGridDots
-  // Reused by every coastline pass.
+  // Reused by every coastline pass; the index is read once per bank and
+  // again only when its file changes.
   std::vector<CoastIndexRecord> coastIndex;
   std::vector<CoastPoint> coastPoints;
+  std::string coastIndexPath;
+  dev::FileStamp coastIndexStamp;
 };
 
 // Sets the window from two corners (lat1/lon1 the north-west one with

@@ -30,11 +30,19 @@ constexpr int kShift = 21600;
 
 bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths, int marginMin) {
   const ChartState& c = map.chart;
-  map.coastIndex.resize(2);
   map.coastPoints.resize(2);
-  LoadCoastIndex(paths.index, map.coastIndex);
   int16_t handle = 0, error = 0;
   dev::FileOpen(paths.points, 0, 0, handle, error);
+  dev::FileStamp stamp;
+  dev::StampFile(paths.index, stamp);
+  if (paths.index != map.coastIndexPath || !(stamp == map.coastIndexStamp) ||
+      map.coastIndex.empty()) {
+    // Every segment holds a point, and one record ends the list.
+    const int64_t points = error == 0 ? dev::HandleLength(handle) / kPointBytes : 0;
+    LoadCoastIndex(paths.index, map.coastIndex, points + 1);
+    map.coastIndexPath = paths.index;
+    map.coastIndexStamp = stamp;
+  }
   const bool shift = c.crossesDateline != 0;
   const int north = c.northMin + marginMin, south = c.southMin - marginMin;
   const int west = c.westMin - marginMin, east = c.eastMin + marginMin;

@@ -1,5 +1,6 @@
 #include "mapbkrnd/coastbank.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "devices/files.h"
@@ -34,11 +35,14 @@ bool FindCoastBank(float widthDeg, CoastBankPaths& paths) {
 
 bool FindStandardCoastBank(CoastBankPaths& paths) { return FindBank(false, paths); }
 
-void LoadCoastIndex(const std::string& indexPath, std::vector<CoastIndexRecord>& records) {
+void LoadCoastIndex(const std::string& indexPath, std::vector<CoastIndexRecord>& records,
+                    int64_t maxRecords) {
   records.assign(1, CoastIndexRecord{});
   int64_t length = dev::FileLength(indexPath);
   if (length <= 0) return;
   int64_t n = std::llround(std::nearbyint(length / static_cast<double>(kIndexRecordBytes)));
+  n = std::clamp<int64_t>(n, 0, std::min(maxRecords, kMostCoastIndexRecords));
+  length = std::min<int64_t>(length, n * static_cast<int64_t>(kIndexRecordBytes));
   std::vector<uint8_t> bytes(static_cast<size_t>(n) * kIndexRecordBytes, 0);
   int16_t handle = 0, error = 0;
   dev::FileOpen(indexPath, 0, 0, handle, error);

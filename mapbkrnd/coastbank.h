@@ -25,9 +25,13 @@ bool FindCoastBank(float widthDeg, CoastBankPaths& paths);
 // The standard bank only, in the same three places.
 bool FindStandardCoastBank(CoastBankPaths& paths);
 
-// Records 1..n in elements 1..n (element 0 unused). A missing index reads
+// Records 1..n in elements 1..n (element 0 unused), at most maxRecords of
+// them: a bank cannot have more segments than points (and one record ends
+// the list), so the caller bounds it by its point file. A missing index reads
 // as empty; a trailing partial record is read as far as it goes.
-void LoadCoastIndex(const std::string& indexPath, std::vector<CoastIndexRecord>& records);
+constexpr int64_t kMostCoastIndexRecords = 4 * 1024 * 1024;
+void LoadCoastIndex(const std::string& indexPath, std::vector<CoastIndexRecord>& records,
+                    int64_t maxRecords = kMostCoastIndexRecords);
 
 // Points first..last of an open point file into elements 1..count. False
 // when the range is empty, out of the file or the read comes up short.

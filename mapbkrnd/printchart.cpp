@@ -8,14 +8,30 @@
 #include "devices/shell.h"
 #include "devices/sound.h"
 #include "devices/textfields.h"
+#include "mapbkrnd/printstatus.h"
 #include "ui/ptext.h"
 
 namespace {
 
-constexpr const char* kStatusFile = "pstatus.dat";
+// pstatus.dat holds two short lines.
+constexpr size_t kStatusReadLimit = 4096;
 
 void Message(const std::string& text, int colour) {
   DrawText(text, 300, 349, colour, 2, 0, 7, 0);
+}
+
+// The message flashed for a second (a key ends the pause), with a beep.
+void Flash(const std::string& text) {
+  Message(text, 11);
+  dev::WaitForInput(1000);
+  dev::Beep();
+  Message(text, 0);
+}
+
+// What to say when pstatus.dat cannot: from gdump's exit status.
+std::string ExitMessage(int exitStatus) {
+  return exitStatus == kPrintedWithoutStatus ? "PRINTED, BUT PSTATUS.DAT CANNOT BE WRITTEN"
+                                             : "PSTATUS.DAT CANNOT BE WRITTEN: NOT PRINTED";
 }
 
 }  // namespace
@@ -23,7 +39,7 @@ void Message(const std::string& text, int colour) {
 PrintStatus ReadPrintStatus() {
   PrintStatus s;
   std::string text;
-  if (!dev::ReadWholeFile(kStatusFile, text)) {
+  if (!dev::ReadFileStart(kPrintStatusFile, kStatusReadLimit, text)) {
     s.message = "PRINTER PROGRAM GAVE NO STATUS";
     return s;
   }
@@ -33,7 +49,12 @@ PrintStatus ReadPrintStatus() {
     s.message = "PRINTER STATUS FILE IS EMPTY";
     return s;
   }
-  s.status = num::Trunc(num::ValText(first));
+  if (!ParsePrintStatusLine(first, s.status)) {
+    s.status = 1;
+    s.message = "PRINTER STATUS IS NOT A NUMBER";
+    return s;
+  }
+  s.numeric = true;
   s.message = in.AtEnd() ? std::string() : in.Text();
   return s;
 }
@@ -42,18 +63,23 @@ bool PrintChart(int16_t kind) {
   if (kind != 'C') return false;
   for (;;) {
     // A status left by an earlier run must not pass for this one.
-    dev::DeleteFile(kStatusFile);
-    PrintStatus s = dev::RunCommand("gdump") == 127
-                        ? PrintStatus{1, "PRINTER PROGRAM GDUMP NOT FOUND"}
-                        : ReadPrintStatus();
-    if (s.status == 0) {
+    dev::DeleteFile(kPrintStatusFile);
+    const int exitStatus = dev::RunCommand("gdump");
+    PrintStatus s = exitStatus == 127 ? PrintStatus{1, "PRINTER PROGRAM GDUMP NOT FOUND", false}
+                                      : ReadPrintStatus();
+    const bool statusPrinted = s.numeric && s.status == 0;
+    if (exitStatus == 0 && statusPrinted) {
       Message(s.message, 0);
       return true;
     }
-    Message(s.message, 11);
-    dev::WaitForInput(1000);
-    dev::Beep();
-    Message(s.message, 0);
+    if (!s.numeric && (exitStatus == kPrintNoStatus || exitStatus == kPrintedWithoutStatus))
+      s.message = ExitMessage(exitStatus);
+    Flash(s.message);
+    // The page went out when gdump or its status says so, though the two do
+    // not agree: show it once and never print that screen again.
+    const bool sent = exitStatus == kPrintedWithoutStatus || (statusPrinted && exitStatus != 0) ||
+                      (exitStatus == 0 && !s.numeric);
+    if (sent) return false;
     if (dev::KeyWaiting() && dev::InKey() == "\x1b") return false;
   }
 }

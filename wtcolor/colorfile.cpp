@@ -97,7 +97,7 @@ uint32_t VgaPaletteValue(const VgaColour& c) {
 
 bool ReadVgaColours(const std::string& name, VgaColours& colours) {
   std::string text;
-  if (!dev::ReadWholeFile(name, text)) return false;
+  if (!dev::ReadFileStart(name, kMostFileBytes, text)) return false;
   dev::FieldReader in(text);
   for (VgaColour& c : colours) {
     // One line per attribute, so a short line cannot shift the ones after it.
@@ -111,7 +111,7 @@ bool ReadVgaColours(const std::string& name, VgaColours& colours) {
 
 bool ReadEgaColours(const std::string& name, EgaColours& colours) {
   std::string text;
-  if (!dev::ReadWholeFile(name, text)) return false;
+  if (!dev::ReadFileStart(name, kMostFileBytes, text)) return false;
   dev::FieldReader in(text);
   for (int& c : colours) {
     dev::FieldReader line(in.Line());

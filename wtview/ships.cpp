@@ -51,12 +51,13 @@ bool ReadListEntry(const std::string& dataDirectory, const std::string& fileName
     return false;
   }
   std::string text;
-  dev::ReadWholeFile(dataDirectory + fileName, text);
+  // No more than the 50 points of the table can hold.
+  dev::ReadFileStart(dataDirectory + fileName, kTrackReadLimit, text);
   entry.fileName = fileName;
   entry.ship.fileName = fileName;
   entry.ship.shipName = track.shipName;
   entry.ship.departurePlace = track.points[0].place;
-  entry.ship.destinationPlace = DestinationPlace(text.substr(0, 64 * 1024), track.points[0].place);
+  entry.ship.destinationPlace = DestinationPlace(text, track.points[0].place);
   entry.line = ShipListLine(track.shipName, track.points[0].place);
   return true;
 }

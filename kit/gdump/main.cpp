@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,17 +20,17 @@
 #include "kit/gdump/printerkit.h"
 #include "kit/gdump/screen.h"
 #include "kit/gdump/settings.h"
+#include "mapbkrnd/printstatus.h"
 
 namespace {
 
 using namespace gdump;
 
-// The statuses in pstatus.dat, also the exit status.
-constexpr int kPrinted = 0;
-constexpr int kNoSettings = 1;
-constexpr int kNoScreen = 2;
-constexpr int kRefused = 3;
-constexpr int kCannotWrite = 4;
+// The statuses in pstatus.dat, also the exit status (mapbkrnd/printstatus.h).
+constexpr int kNoSettings = kPrintNoSettings;
+constexpr int kNoScreen = kPrintNoScreen;
+constexpr int kRefused = kPrintRefused;
+constexpr int kCannotWrite = kPrintCannotWrite;
 
 struct Outcome {
   int status = kPrinted;
@@ -52,18 +53,42 @@ std::string LocalName(const std::string& name) {
   return found;
 }
 
-// Up to limit bytes of a file; false if it cannot be opened.
+// Up to limit bytes of a regular file; false if it cannot be opened. A pipe,
+// device or folder in its place is refused at once (EINVAL) rather than
+// waited on or read without end.
 bool ReadHead(const std::string& path, size_t limit, std::string& out, int& err) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     err = errno;
     return false;
   }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    err = EINVAL;
+    return false;
+  }
   out.resize(limit);
-  out.resize(std::fread(out.data(), 1, limit, f));
-  err = std::ferror(f) ? EIO : 0;
-  std::fclose(f);
+  size_t got = 0;
+  err = 0;
+  while (got < limit) {
+    const ssize_t n = ::read(fd, out.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = EIO;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  ::close(fd);
   return err == 0;
+}
+
+// The reason a file could not be read, for the status line.
+std::string ReadFailure(const char* name, int err) {
+  if (err == ENOENT) return std::string(name) + " not found";
+  if (err == EINVAL) return std::string(name) + " is not a regular file";
+  return "cannot read " + std::string(name) + ": " + std::strerror(err);
 }
 
 std::string PrintFolder() {
@@ -142,8 +167,7 @@ Outcome Dump() {
   std::string text;
   int err = 0;
   if (!ReadHead(LocalName("printer.dat"), 4096, text, err))
-    return {kNoSettings, err == ENOENT ? "printer.dat not found"
-                                       : "cannot read printer.dat: " + std::string(std::strerror(err))};
+    return {kNoSettings, ReadFailure("printer.dat", err)};
   PrinterSettings settings;
   std::string error;
   if (!ParsePrinterSettings(text, settings, error)) return {kNoSettings, error};
@@ -191,8 +215,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   // A status left by an earlier run must never pass for this one's.
-  std::string statusPath = LocalName("pstatus.dat");
+  const std::string statusPath = LocalName(kPrintStatusFile);
   ::unlink(statusPath.c_str());
+  // The status is written beside its name and renamed into place. Its file
+  // is made before anything is printed: a run that could not report must
+  // not print.
+  std::string temp = "." + statusPath + ".XXXXXX";
+  const int statusFd = ::mkstemp(temp.data());
+  if (statusFd < 0) {
+    std::fprintf(stderr, "gdump: cannot write %s: %s; nothing printed\n", statusPath.c_str(),
+                 std::strerror(errno));
+    return kPrintNoStatus;
+  }
 
   Outcome out;
   try {
@@ -202,14 +236,14 @@ int main(int argc, char** argv) {
   }
   if (out.status != kPrinted) std::fprintf(stderr, "gdump: %s\n", out.message.c_str());
 
-  std::string text = StatusFileText(out.status, out.message);
-  std::FILE* f = std::fopen(statusPath.c_str(), "wb");
-  bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f && std::fclose(f) != 0) written = false;
+  const std::string text = StatusFileText(out.status, out.message);
+  bool written = ::write(statusFd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  written = ::close(statusFd) == 0 && written;
+  written = written && ::rename(temp.c_str(), statusPath.c_str()) == 0;
   if (!written) {
     std::fprintf(stderr, "gdump: cannot write %s: %s\n", statusPath.c_str(), std::strerror(errno));
-    ::unlink(statusPath.c_str());
-    return out.status != kPrinted ? out.status : kCannotWrite;
+    ::unlink(temp.c_str());
+    return out.status == kPrinted ? kPrintedWithoutStatus : kPrintNoStatus;
   }
   return out.status;
 }

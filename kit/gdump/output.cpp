@@ -48,7 +48,14 @@ std::string OneLine(const std::string& s) {
 
 dev::DateTime ClockNow() {
   dev::DateTime t;
-  if (dev::ParseClock(std::getenv("WT_CLOCK"), t)) return t;
+  const char* clock = std::getenv("WT_CLOCK");
+  if (dev::ParseClock(clock, t)) return t;
+  // The clock only names the print file: a page is still worth printing.
+  if (clock && *clock)
+    std::fprintf(
+        stderr,
+        "gdump: WT_CLOCK \"%s\" is not YYYY-MM-DDTHH:MM:SS; the local time names the file\n",
+        clock);
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -11,7 +11,7 @@
 namespace gdump {
 
 // WT_CLOCK when it is set and valid (read as the emulated PC reads it),
-// else the local time.
+// else the local time, with one line on stderr when WT_CLOCK is not valid.
 dev::DateTime ClockNow();
 // "chart-YYYYMMDD-HHMMSS".
 std::string PrintFileStem(const dev::DateTime& t);

@@ -1,5 +1,10 @@
 #include "kit/gdump/screen.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,9 +41,16 @@ bool ParseScreen(const std::string& bytes, Screen& out, std::string& error) {
 }
 
 bool ReadScreenFile(const std::string& path, Screen& out, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  // A regular file only: a pipe or device in its place is refused at once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot open the screen file: " + std::string(std::strerror(errno));
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "the screen file is not a regular file";
     return false;
   }
   // Read at most one byte more than the largest screen: enough to tell "too long".
@@ -46,10 +58,15 @@ bool ReadScreenFile(const std::string& path, Screen& out, std::string& error) {
       kHeaderSize + static_cast<size_t>(dev::kScreenFileMaxSide) * dev::kScreenFileMaxSide + 1;
   std::string bytes;
   char buf[65536];
-  size_t n = 0;
-  while (bytes.size() < limit && (n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  bool failed = std::ferror(f);
-  std::fclose(f);
+  bool failed = false;
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
   if (failed) {
     error = "cannot read the screen file";
     return false;

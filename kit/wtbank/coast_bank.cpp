@@ -106,7 +106,6 @@ void AddSegment(CoastBank& bank, const std::vector<CoastPoint>& line, size_t fro
   bank.records.push_back(r);
 }
 
-
 // A unique temporary beside the target (same folder, so the rename is
 // atomic), flushed to disk before it replaces the old file.
 bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes,
@@ -256,6 +255,12 @@ bool BuildCoastBankFromFile(const std::string& path, const std::string& objectNa
   std::vector<GeoLine> lines;
   if (!ReadTopoJsonFile(path, objectName, lines, error)) return false;
   bank = BuildCoastBank(lines, options);
+  // An empty bank would draw no coast at all and pass for a good one.
+  if (bank.SegmentCount() == 0) {
+    error = path + ": object " + objectName +
+            " holds no land (no arcs or no geometry); no bank written";
+    return false;
+  }
   if (bank.points.size() >= static_cast<size_t>(INT32_MAX)) {
     error = path + ": too many points for a bank";
     return false;

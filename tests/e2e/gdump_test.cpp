@@ -207,6 +207,25 @@ TEST(GdumpFails, StatusSaysWhyAndNothingIsPrinted) {
       {"truncated screen",
        [](const TempDir& d, auto&) { d.Write("screen.bin", ScreenFile(640, 480, 12).substr(0, 5000)); },
        "2", "screen file is truncated"},
+      // Special files in their places are refused at once, never waited on.
+      {"printer.dat a pipe",
+       [](const TempDir& d, auto&) {
+         fs::remove(d.path() / "printer.dat");
+         ::mkfifo((d.path() / "printer.dat").c_str(), 0666);
+       },
+       "1", "printer.dat is not a regular file"},
+      {"printer.dat endless",
+       [](const TempDir& d, auto&) {
+         fs::remove(d.path() / "printer.dat");
+         fs::create_symlink("/dev/zero", d.path() / "printer.dat");
+       },
+       "1", "printer.dat is not a regular file"},
+      {"screen a pipe",
+       [](const TempDir& d, auto&) {
+         fs::remove(d.path() / "screen.bin");
+         ::mkfifo((d.path() / "screen.bin").c_str(), 0666);
+       },
+       "2", "the screen file is not a regular file"},
       {"print folder cannot be made",
        [](const TempDir& d, auto& env) {
          d.Write("blocker", "a file, not a folder");
@@ -229,6 +248,43 @@ TEST(GdumpFails, StatusSaysWhyAndNothingIsPrinted) {
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_TRUE(FilesIn(dir.path() / "print").empty());
   }
+}
+
+// Pages in the print folder (beside them stands its log).
+int Pages(const TempDir& dir) {
+  int n = 0;
+  for (const std::string& f : FilesIn(dir.path() / "print"))
+    n += f.ends_with(".pdf") || f.ends_with(".png");
+  return n;
+}
+
+// The status goes beside its name and is renamed into place. When that
+// fails (a folder stands in its place) the page has gone out: gdump says so
+// with its exit status, and the caller must not print it again.
+TEST(GdumpStatus, AStatusThatCannotBeWrittenIsAFailureAfterOnePage) {
+  TempDir dir(false);
+  PrepareDrive(dir, "PDF FILE");
+  fs::create_directory(dir.path() / "pstatus.dat");
+  RunResult r = RunProgram(dir, "gdump", "", ScreenEnv(dir));
+  EXPECT_EQ(r.status, 6) << "printed, but the status could not be written";
+  EXPECT_NE(r.err.find("cannot write pstatus.dat"), std::string::npos) << r.err;
+  EXPECT_EQ(Pages(dir), 1);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "pstatus.dat"));
+  // Nothing of the attempt is left beside it.
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".pstatus"), std::string::npos) << e.path();
+}
+
+// A clock it cannot read names the file by the local time, and says so.
+TEST(GdumpStatus, AnUnreadableClockIsSaidAndTheLocalTimeUsed) {
+  TempDir dir(false);
+  PrepareDrive(dir, "PDF FILE");
+  auto env = ScreenEnv(dir);
+  env["WT_CLOCK"] = "2024-02-30T00:00:00";
+  RunResult r = RunProgram(dir, "gdump", "", env);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("WT_CLOCK \"2024-02-30T00:00:00\""), std::string::npos) << r.err;
+  EXPECT_EQ(Pages(dir), 1);
 }
 
 TEST(GdumpPrinter, JobGoesToLpAsOneArgumentPerWord) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "support/bank.h"
@@ -106,6 +107,111 @@ TEST(ScreenImages, AFailedSaveNeverWipesTheChart) {
   EXPECT_GT(CountAttr(after, 150, 0, 370, 10, 11, pal), 20);
   for (const char* plane : {"red", "blue", "green", "bright"})
     EXPECT_TRUE(fs::is_directory(dir.path() / (std::string(plane) + ".res"))) << plane;
+}
+
+// gdump could not write its status (a folder in its place) yet printed and
+// ended with 0, and the chart retried every second: 61 pages in a minute.
+TEST(Printing, AStatusThatCannotBeWrittenGivesOnePage) {
+  TempDir dir(false);
+  Drive(dir);
+  dir.Write("printer.dat", "1000 1000 1 1 1\r\n");
+  dir.Write("appl.pdt", "PDF FILE                ");
+  fs::create_directory(dir.path() / "pstatus.dat");
+  RunResult r = RunProgram(dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nwait 60000\nkey ESC\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  int pages = 0;
+  for (const auto& e : fs::directory_iterator(dir.path() / "print"))
+    pages += e.path().extension() == ".pdf";
+  EXPECT_EQ(pages, 1);
+}
+
+// Special files in place of the configuration files: a device that never
+// ends (it aborted with bad_alloc), a pipe nobody writes (it hung). Each is
+// refused at once and the run goes on with its defaults.
+TEST(SpecialFiles, ConfigurationFilesThatAreNoFilesGiveTheDefaults) {
+  TempDir dir(false);
+  Drive(dir);
+  for (const char* name : {"HOURS.DAT", "colors.vga", "kivar.pth", "appl.pdt"})
+    fs::create_symlink("/dev/zero", dir.path() / name);
+  ASSERT_EQ(::mkfifo((dir.path() / "dpath.dat").c_str(), 0666), 0);
+  RunResult r = RunProgram(dir, "wtview", "key ENTER\nsnap chart\nkey ESC\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "chart.png"));
+}
+
+// A ship track file of a gigabyte (sparse) is listed from its first
+// kilobytes; the whole used to be read.
+TEST(SpecialFiles, AHugeTrackFileIsReadNoFurtherThanItsTable) {
+  TempDir dir(false);
+  Drive(dir);
+  const fs::path big = dir.path() / "ATLAN1.SHP";
+  ASSERT_EQ(::truncate(big.c_str(), int64_t{1} << 30), 0);
+  RunResult r = RunProgram(dir, "wtview", "snap list\nkey ESC\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> cells = ReadCells((dir.path() / "list.txt").string());
+  std::string all;
+  for (const std::string& row : cells) all += row;
+  EXPECT_NE(all.find("ATLANTIC STAR"), std::string::npos);
+}
+
+// The screen handed to a child goes to TMPDIR and leaves nothing there,
+// even when the child is killed.
+TEST(SpecialFiles, TheScreenHandOffLeavesNothingBehind) {
+  TempDir dir(false);
+  Drive(dir);
+  fs::create_directories(dir.path() / "tmp");
+  fs::create_directories(dir.path() / "bin");
+  dir.Write("bin/gdump",
+            "#!/bin/sh\ncp \"$WT_SCREEN\" screen.copy\nls \"$TMPDIR\" > during.txt\nkill -9 $$\n");
+  ::chmod((dir.path() / "bin/gdump").c_str(), 0755);
+  RunResult r = RunProgram(
+      dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nkey ESC\nkey ESC\n",
+      {{"TMPDIR", (dir.path() / "tmp").string()}, {"WT_PROGRAMS", (dir.path() / "bin").string()}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Read("screen.copy").rfind("WTSCREEN1\n", 0), 0u) << "the child got the screen";
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << dir.Read("during.txt");
+}
+
+// What the script and the clock say must be understood, or the run stops at
+// once with status 2 and one line saying what is wrong.
+TEST(Settings, ScriptAndClockRefusals) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::map<std::string, std::string> env;
+    const char* says;  // nullptr: the run is accepted and ends normally
+  };
+  const std::string ok = "key ESC\n";
+  const Case cases[] = {
+      {"a folder for a script", ok, {{"WT_SCRIPT", "folder"}}, "is not a regular file"},
+      {"a pipe for a script", ok, {{"WT_SCRIPT", "pipe"}}, "is not a regular file"},
+      {"a device for a script", ok, {{"WT_SCRIPT", "zero"}}, "is not a regular file"},
+      {"extra words", "click 1 2 left extra\n", {}, "not understood: click 1 2 left extra"},
+      {"extra words on a press", "press 1 2 right 3\n", {}, "not understood"},
+      {"a wait past a day", "wait 86400001\n", {}, "not understood: wait 86400001"},
+      {"a wait of a day", "wait 86400000\nkey ESC\n", {}, nullptr},
+      {"CR line ends", "# comment\rkey DOWN\rkey ESC\r", {}, nullptr},
+      {"month 13", ok, {{"WT_CLOCK", "2024-13-01T00:00:00"}}, "WT_CLOCK must be"},
+      {"no date at all", ok, {{"WT_CLOCK", "garbage"}}, "not \"garbage\""},
+      {"30 February", ok, {{"WT_CLOCK", "2024-02-30T00:00:00"}}, "WT_CLOCK must be"},
+      {"29 February of a leap year", ok, {{"WT_CLOCK", "2024-02-29T00:00:00"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir(false);
+    Drive(dir);
+    fs::create_directory(dir.path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0666), 0);
+    fs::create_symlink("/dev/zero", dir.path() / "zero");
+    RunResult r = RunProgram(dir, "wtview", c.script, c.env);
+    if (!c.says) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(Count(r.err, "\n"), 1) << "one line: " << r.err;
+  }
 }
 
 }  // namespace

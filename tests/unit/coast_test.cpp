@@ -1,5 +1,6 @@
 // Finding, reading and drawing the coastline bank, on tiny banks made here.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/pixels.h"
 
@@ -173,6 +174,36 @@ TEST_F(Drawing, CorruptIndexDrawsWhatItCan) {
   Chart(10, 0, 0, 10);
   Draw();
   EXPECT_EQ(At(300, 400), 1);
+}
+
+// An index no bank can have (8 GB, sparse: nothing but zeros past the
+// real records) is read no further than its point file allows: one record
+// per point and the end. It aborted on the allocation before.
+TEST_F(Drawing, AnEndlessIndexIsReadOnlyAsFarAsItsPointsAllow) {
+  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{300, 300}, {300, 600}}}});
+  ASSERT_EQ(::truncate((dir.path() / "INDEX.WDB").c_str(), int64_t{8} << 30), 0);
+  Chart(10, 0, 0, 20);
+  EXPECT_TRUE(Draw());
+  EXPECT_LE(map.coastIndex.size(), 4u) << "two points: at most three records and element 0";
+  EXPECT_EQ(At(450, 300), 1) << "the real segment is drawn";
+}
+
+// The index is read once per bank: a second pass takes the records it has,
+// a rewritten index is read again.
+TEST_F(Drawing, TheIndexIsReadOncePerBank) {
+  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{300, 300}, {300, 600}}}});
+  Chart(10, 0, 0, 20);
+  ASSERT_TRUE(Draw());
+  const dev::FileStamp first = map.coastIndexStamp;
+  map.coastIndex[1].maxLat = -32768;  // a pass that read the file again would undo this
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(map.coastIndex[1].maxLat, -32768);
+  EXPECT_EQ(At(450, 300), 1) << "from the first pass";
+  WriteBank(dir, "INDEX.WDB", "MWDB.ALL",
+            {Segment{{{300, 300}, {300, 600}}}, Segment{{{400, 300}, {400, 600}}}});
+  ASSERT_TRUE(Draw());
+  EXPECT_FALSE(map.coastIndexStamp == first);
+  EXPECT_EQ(map.coastIndex.size(), 4u) << "two segments and the end, read anew";
 }
 
 TEST_F(Drawing, EscapeEndsTheDrawingOtherKeysAreLost) {

@@ -241,6 +241,7 @@ TEST_F(FilesTest, ErrorCodes) {
   fs::create_directories(drive_ + "/Data");
   WriteHost(drive_ + "/Data/F.DAT", "abc");
   ASSERT_EQ(::mkfifo((drive_ + "/Data/PIPE").c_str(), 0666), 0);
+  fs::create_symlink("/dev/zero", drive_ + "/Data/ZERO");
   struct Case {
     const char* name;
     int access;
@@ -253,6 +254,8 @@ TEST_F(FilesTest, ErrorCodes) {
       {"\\DATA", 2, dev::kDosAccessDenied},
       // A pipe is opened without waiting for a writer, then refused.
       {"\\DATA\\PIPE", 0, dev::kDosAccessDenied},
+      // A device is never read: /dev/zero would fill the memory.
+      {"\\DATA\\ZERO", 0, dev::kDosAccessDenied},
       {"", 0, dev::kDosFileNotFound},
       {"\\DATA\\F.DAT", 3, dev::kDosInvalidAccess},  // no such access code
       {"\\DATA\\F.DAT", 2, dev::kDosOk},

@@ -68,4 +68,47 @@ TEST_F(Print, MissingOrGarbledStatusCountsAsFailure) {
   EXPECT_EQ(ReadPrintStatus().message, "PAPER OUT, TRAY 2");
 }
 
+// gdump's exit status and pstatus.dat together: a status line that is not
+// a number is a failure ("FAILED" with exit 3 used to pass for printed), and
+// when either says the page went out the screen is not printed again.
+TEST_F(Print, ExitStatusAndStatusFileTogether) {
+  struct Case {
+    const char* what;
+    const char* script;  // after counting the run
+    bool printed;
+    int runs;  // with an Esc waiting after each failed attempt
+  } cases[] = {
+      {"both say printed", "printf '0\\r\\n \\r\\n' > pstatus.dat; exit 0", true, 1},
+      {"a word for a status", "printf 'FAILED\\r\\n' > pstatus.dat; exit 3", false, 1},
+      {"status not printed, exit 0", "printf '2\\r\\nNOT READY\\r\\n' > pstatus.dat", false, 1},
+      {"exit 0, no status: sent", "exit 0", false, 1},
+      {"status printed, exit 4: sent", "printf '0\\r\\n\\r\\n' > pstatus.dat; exit 4", false, 1},
+      {"printed without status", "exit 6", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("runs.txt", "0");
+    dir.Write("bin/gdump", std::string("#!/bin/sh\n"
+                                       "n=$(cat runs.txt); echo $((n + 1)) > runs.txt\n") +
+                               c.script + "\n");
+    chmod((dir.path() / "bin/gdump").c_str(), 0755);
+    dev::FlushKeys();
+    dev::PushKey("\x1b");
+    EXPECT_EQ(PrintChart('C'), c.printed);
+    EXPECT_EQ(Runs(), c.runs);
+  }
+  // Without an Esc a page that was sent still goes out once only, while a
+  // plain failure is tried again.
+  dir.Write("runs.txt", "0");
+  dir.Write("bin/gdump", "#!/bin/sh\nn=$(cat runs.txt); echo $((n + 1)) > runs.txt\nexit 6\n");
+  dev::FlushKeys();
+  EXPECT_FALSE(PrintChart('C'));
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_EQ(ReadPrintStatus().numeric, false);
+  dir.Write("pstatus.dat", "FAILED\r\nOUT OF PAPER\r\n");
+  EXPECT_EQ(ReadPrintStatus().message, "PRINTER STATUS IS NOT A NUMBER");
+  dir.Write("pstatus.dat", " 12 \r\n");
+  EXPECT_EQ(ReadPrintStatus().status, 12);
+}
+
 }  // namespace

@@ -365,4 +365,26 @@ TEST(WtbankAtlas, RealBanksKeepTheirPromises) {
   }
 }
 
+// A topology with no land would give an empty bank that draws no coast and
+// passes for a good one: it is refused and nothing is written.
+TEST_F(WtbankFiles, ATopologyWithoutLandIsRefused) {
+  const std::string head = R"({"type":"Topology",)";
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty arcs", head + R"("arcs":[],"objects":{"land":{"type":"Polygon","arcs":[]}}})"},
+      {"land without geometry",
+       head + R"("arcs":[[[0,0],[1,1]]],"objects":{"land":{"type":"GeometryCollection","geometries":[]}}})"},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    const std::string in = (dir_ / "empty.json").string();
+    std::ofstream(in) << text;
+    const std::string index = (dir_ / "INDEX.WDB").string(), points = (dir_ / "MWDB.ALL").string();
+    wtbank::CoastBank bank;
+    std::string error;
+    EXPECT_FALSE(wtbank::BuildCoastBankFromFile(in, "land", {}, bank, error));
+    EXPECT_NE(error.find(in + ": object land holds no land"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(index));
+  }
+}
+
 }  // namespace

@@ -14,7 +14,6 @@ using Reading = rec::Reading<TrackReadResult>;
 
 // Enough for the header and 50 lines of the longest accepted length, and
 // for seeing that a line among them is longer: the file is never read past.
-constexpr int32_t kReadLimit = (kMaxTrackPoints + 1) * (kMaxTrackLineLength + 2) + 1;
 
 bool HeaderInteger(Reading& r, FieldCursor& cursor, const char* field, int16_t& out) {
   double v = 0;
@@ -119,9 +118,9 @@ namespace {
 
 TrackReadResult ReadFile(const std::string& fileName, ShipTrack& track, int maxPoints) {
   track = ShipTrack{};
-  // A reader never needs more than kReadLimit bytes.
+  // A reader never needs more than kTrackReadLimit bytes.
   return rec::ReadRecordFile<TrackReadResult>(
-      fileName, kReadLimit,
+      fileName, kTrackReadLimit,
       [&](std::string& text, bool) { return ParseShipTrack(text, track, maxPoints); });
 }
 

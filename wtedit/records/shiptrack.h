@@ -31,6 +31,8 @@ constexpr int kMaxTrackPoints = 50;
 // Longest line a reader accepts, line end not counted. A line the editor
 // writes is under 80 characters.
 constexpr int kMaxTrackLineLength = 255;
+// No reader needs more of a file than the header and 50 point lines.
+constexpr int32_t kTrackReadLimit = (kMaxTrackPoints + 1) * (kMaxTrackLineLength + 2) + 1;
 
 // Indexed by the classification code, 1-5, as the pick list shows them.
 constexpr std::array<std::string_view, 6> kClassificationTexts = {
