@@ -31,13 +31,19 @@ void BM_DrawChartFrameWholeWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawChartFrameWholeWorld)->Unit(benchmark::kMillisecond);
 
-void BM_DrawGridDotsWholeWorld(benchmark::State& state) {
+// A fresh machine showing the VGA chart frame of a region.
+MapBackground FramedChart(float lat1, float lon1, float lat2, float lon2) {
   dev::ResetMachine();
   ScreenLayout layout = VgaLayout();
   dev::SetScreenMode(layout.screenMode);
   MapBackground map;
-  SetChartRegion(map.chart, layout, 85, -180, -85, 180, 0);
+  SetChartRegion(map.chart, layout, lat1, lon1, lat2, lon2, 0);
   DrawChartFrame(map, layout, 0);
+  return map;
+}
+
+void BM_DrawGridDotsWholeWorld(benchmark::State& state) {
+  MapBackground map = FramedChart(85, -180, -85, 180);
   for (auto _ : state) DrawGridDots(map);
 }
 BENCHMARK(BM_DrawGridDotsWholeWorld)->Unit(benchmark::kMicrosecond);
@@ -57,12 +63,7 @@ const std::filesystem::path& DemoDrive() {
 
 void CoastChart(benchmark::State& state, float lat1, float lon1, float lat2, float lon2) {
   setenv("WT_DRIVE", DemoDrive().c_str(), 1);
-  dev::ResetMachine();
-  ScreenLayout layout = VgaLayout();
-  dev::SetScreenMode(layout.screenMode);
-  MapBackground map;
-  SetChartRegion(map.chart, layout, lat1, lon1, lat2, lon2, 0);
-  DrawChartFrame(map, layout, 0);
+  MapBackground map = FramedChart(lat1, lon1, lat2, lon2);
   CoastBankPaths paths;
   if (!FindCoastBank(map.chart.widthDeg, paths)) {
     state.SkipWithError("no coastline bank in the demo drive");
@@ -78,6 +79,23 @@ void BM_DrawCoastlinesNorthSeaDetailed(benchmark::State& state) {
   CoastChart(state, 62, -5, 50, 12);
 }
 BENCHMARK(BM_DrawCoastlinesNorthSeaDetailed)->Unit(benchmark::kMillisecond);
+
+// The whole-world pass over a bank whose index file is 256 MB long (its
+// real records, then zeros: a damaged or foreign index), as every redraw of
+// a zoom or a print meets it.
+void BM_DrawCoastlinesOversizedIndex(benchmark::State& state) {
+  const std::filesystem::path bank = DemoDrive().string() + "-oversized";
+  std::filesystem::create_directories(bank / "MAP");
+  for (const char* f : {"INDEX.WDB", "MWDB.ALL"})
+    std::filesystem::copy_file(DemoDrive() / "MAP" / f, bank / "MAP" / f,
+                               std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(bank / "MAP" / "INDEX.WDB", 256u << 20);
+  setenv("WT_DRIVE", bank.c_str(), 1);
+  MapBackground map = FramedChart(85, -180, -85, 180);
+  const CoastBankPaths paths{"\\map\\INDEX.WDB", "\\map\\MWDB.ALL"};
+  for (auto _ : state) DrawCoastBank(map, paths);
+}
+BENCHMARK(BM_DrawCoastlinesOversizedIndex)->Unit(benchmark::kMillisecond);
 
 // The program as a user starts it: process start, configuration, mode
 // change, frame and coastlines, then the key that ends it.

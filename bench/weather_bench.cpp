@@ -35,10 +35,14 @@
 #endif
 
 #include "devices/graphics.h"
+#include "devices/input.h"
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/video.h"
 #include "mapbkrnd/chart.h"
+#include "mapbkrnd/images.h"
+#include "wtview/animation.h"
+#include "wtview/commands.h"
 #include "wtview/wt_plots/contour.h"
 #include "wtview/wt_plots/overlays.h"
 #include "wtview/wt_plots/wxfiles/catalogfiles.h"
@@ -300,6 +304,86 @@ draw(plot)
 frame(wks)
 )";
 
+// The field moved east by `columns` (a stand-in for the next forecast step).
+Field Shifted(const Field& f, int columns) {
+  Field g = f;
+  for (int j = 0; j < f.ny; ++j)
+    for (int i = 0; i < f.nx; ++i)
+      g.values[static_cast<size_t>(j) * f.nx + (i + columns) % f.nx] = f.At(i, j);
+  return g;
+}
+
+std::string WindFileOf(const Field& u, const Field& v) {
+  VectorGridFile w;
+  w.header = HeaderOfType(kTypeWindBarbs);
+  w.spacingHundredths = static_cast<int16_t>(std::lround(u.spacing * 100));
+  w.nx = u.nx;
+  w.ny = u.ny;
+  for (size_t k = 0; k < u.values.size(); ++k) {
+    double speed = std::hypot(u.values[k], v.values[k]);
+    double from = std::fmod(std::atan2(-u.values[k], -v.values[k]) * 180 / 3.14159265358979 + 360, 360);
+    w.points.push_back({static_cast<int16_t>(std::lround(from)), static_cast<int16_t>(std::lround(speed))});
+  }
+  std::string bytes, error;
+  FormatVectorGridFile(w, bytes, error);
+  return bytes;
+}
+
+// (e): ten steps of three products (pressure, wind, and the wind speed as a
+// second contoured field), rendered as animation frames with their caches
+// present, and one frame loaded as the player loads it.
+void AnimationBench(const fs::path& dir, const Field& slp, const Field& u, const Field& v) {
+  const fs::path drive = dir / "anim";
+  fs::create_directories(drive / "KIV");
+  fs::current_path(drive);
+  MapTextContents mt;
+  Write(drive / "KIV/maptxt.dat", FormatMapText(mt));
+  Write(drive / "KIV/kivaprod.lst",
+        FormatKivaprod({{"SEA LEVEL PRESSURE", "A01?????.*", "&SLP"},
+                        {"WIND 10M", "AWG?????.*", "&WIND"},
+                        {"WIND SPEED", "B53?????.*", "S&PEED"}}));
+  const char* codes[] = {"00", "12", "24", "36", "48", "60", "72", "96", "C0", "E4"};
+  for (int k = 0; k < 10; ++k) {
+    const std::string tail = std::string("A0800.") + codes[k];
+    Field p = Shifted(slp, k), uk = Shifted(u, k), vk = Shifted(v, k), speed = uk;
+    for (size_t n = 0; n < speed.values.size(); ++n)
+      speed.values[n] = std::hypot(uk.values[n], vk.values[n]);
+    Write(drive / ("KIV/A01" + tail), FieldFile(p, 25));
+    Write(drive / ("KIV/AWG" + tail), WindFileOf(uk, vk));
+    Write(drive / ("KIV/B53" + tail), FieldFile(speed, 25));
+  }
+  dev::ResetMachine();
+  dev::SetScreenMode(12);
+  dev::SetClipRect(640, 0, 479, 0);
+  Viewer viewer;
+  viewer.layout = VgaLayout();
+  viewer.config.kivarDirectory = "KIV\\";
+  SetChartRegion(viewer.map.chart, viewer.layout, 65, -80, 15, 0, -1);
+  SetChartWindow(viewer.map.chart, viewer.layout);
+  SaveBaseImage(viewer);
+  WeatherState& w = viewer.weather;
+  LoadProductCatalogue("KIV\\", 12, w.catalogue);
+  ScanForecastFiles("KIV\\", w.catalogue, w.scan, 2011);
+  for (int p = 1; p <= 3; ++p) SelectProduct(p, w.scan, w.selection);
+  RecomputeStepAvailability(w.catalogue, w.scan, w.selection);
+  auto animate = [&] {
+    w.selection.framesStale = true;
+    dev::PushKey(dev::ExtendedKey(dev::kScanF10));  // leaves after the first frame shown
+    AnimateForecast(viewer);
+    w.selection.currentHour = 1;
+  };
+  animate();  // writes the caches
+  const double ten = TimeMs(7, animate);
+  const double load =
+      TimeMs(201, [&] { LoadScreenImage("KIV\\", FrameSuffix(3), true); });
+  std::printf("\n(e) animation, 3 products x 10 steps, caches present (%d frames)\n",
+              w.frames.frameCount);
+  std::printf("  %-44s %9.2f ms   %.2f ms a frame\n", "rendering the frames", ten,
+              ten / std::max(1, w.frames.frameCount));
+  std::printf("  %-44s %9.3f ms\n", "loading one frame while playing", load);
+  fs::current_path(dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -476,6 +560,19 @@ int main(int argc, char** argv) {
   Line("  wtview, contouring into the cache", chartCold, ncl, "NCL");
   Line("  wtview, from the cache", chartWarm, ncl, "NCL");
   Line("  wtview, contouring into the cache", chartCold, gmt, "GMT");
+  if (wind) AnimationBench(dir, slp, u, v);
+  double nclTen = 0;
+  if (Have("ncl") && wind) {
+    std::string script = "NX = " + std::to_string(slp.nx) + "\nNY = " + std::to_string(slp.ny) +
+                         "\n" + kNclScript;
+    // The same chart ten times in one process, as ten frames.
+    const size_t drawAt = script.find("draw(plot)");
+    script = script.substr(0, drawAt) + "do k = 1, 10\n  draw(plot)\n  frame(wks)\nend do\n";
+    Write(dir / "frames.ncl", script);
+    nclTen = TimeMs(3, [&] { Run({"ncl", "-Q", "-n", "frames.ncl"}, dir); });
+    std::printf("  %-44s %9.2f ms   %.2f ms a frame\n", "NCL: the chart ten times, one process",
+                nclTen, nclTen / 10);
+  }
   std::printf("\nfiles in %s\n", dir.c_str());
   return 0;
 }

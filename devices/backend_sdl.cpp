@@ -1,6 +1,7 @@
 // The SDL window: the screen scaled by an integer factor (WT_SCALE, default
 // 2) and shown at 4:3, keyboard and mouse from SDL events, waits that sleep.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,38 +22,78 @@
 namespace dev {
 namespace {
 
+// SDL is opened when a window is asked for, not linked: headless runs (the
+// tests, batch charts) then start without loading it and the fifty-odd
+// libraries it brings, which cost more than drawing a whole chart.
+// clang-format off
+#define WT_SDL_FUNCTIONS(X) \
+  X(CloseAudioDevice) X(CreateRenderer) X(CreateTexture) X(CreateWindow) \
+  X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(GetError) \
+  X(GetModState) X(GetRendererOutputSize) X(Init) X(InitSubSystem) \
+  X(OpenAudioDevice) X(PauseAudioDevice) X(PollEvent) X(QueueAudio) X(Quit) \
+  X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetRenderDrawColor) \
+  X(ShowCursor) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
+// clang-format on
+
+struct SdlApi {
+#define WT_SDL_MEMBER(name) decltype(&SDL_##name) name = nullptr;
+  WT_SDL_FUNCTIONS(WT_SDL_MEMBER)
+#undef WT_SDL_MEMBER
+};
+
+bool LoadSdl(SdlApi& api, std::string& why) {
+  void* lib = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* e = ::dlerror();
+    why = std::string("cannot load the SDL library: ") + (e ? e : "not found");
+    return false;
+  }
+#define WT_SDL_RESOLVE(name)                                                   \
+  api.name = reinterpret_cast<decltype(api.name)>(::dlsym(lib, "SDL_" #name)); \
+  if (!api.name) {                                                             \
+    why = "the SDL library has no SDL_" #name;                                 \
+    return false;                                                              \
+  }
+  WT_SDL_FUNCTIONS(WT_SDL_RESOLVE)
+#undef WT_SDL_RESOLVE
+  return true;
+}
+
 class SdlBackend : public Backend {
  public:
   bool Open(std::string& why) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      why = SDL_GetError();
+    if (!LoadSdl(sdl_, why)) return false;
+    loaded_ = true;
+    if (sdl_.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      why = sdl_.GetError();
       return false;
     }
     if (const char* s = std::getenv("WT_SCALE")) scale_ = std::clamp(std::atoi(s), 1, 6);
-    window_ = SDL_CreateWindow(("Wavetrek " + ProgramName()).c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, 640 * scale_, 480 * scale_, 0);
+    window_ = sdl_.CreateWindow(("Wavetrek " + ProgramName()).c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, 640 * scale_, 480 * scale_, 0);
     if (!window_) {
-      why = SDL_GetError();
-      SDL_Quit();
+      why = sdl_.GetError();
+      sdl_.Quit();
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = sdl_.CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = sdl_.CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-      why = SDL_GetError();
+      why = sdl_.GetError();
       return false;
     }
     start_ = std::chrono::steady_clock::now();
-    SDL_StartTextInput();
+    sdl_.StartTextInput();
     return true;
   }
 
   ~SdlBackend() override {
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (!loaded_) return;
+    if (audio_) sdl_.CloseAudioDevice(audio_);
+    if (texture_) sdl_.DestroyTexture(texture_);
+    if (renderer_) sdl_.DestroyRenderer(renderer_);
+    if (window_) sdl_.DestroyWindow(window_);
+    sdl_.Quit();
   }
 
   bool Headless() const override { return false; }
@@ -66,16 +107,16 @@ class SdlBackend : public Backend {
 
   void Pump() override {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e);
+    while (sdl_.PollEvent(&e)) Handle(e);
     Present(false);
   }
 
   void Idle(int ms) override {
     Present(false);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) {
+    if (sdl_.WaitEventTimeout(&e, std::max(ms, 1))) {
       Handle(e);
-      while (SDL_PollEvent(&e)) Handle(e);
+      while (sdl_.PollEvent(&e)) Handle(e);
     }
   }
 
@@ -84,7 +125,8 @@ class SdlBackend : public Backend {
     Present(true);
     for (int64_t now = ElapsedMs(); now < until; now = ElapsedMs()) {
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(until - now, 50)))) Handle(e);
+      if (sdl_.WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(until - now, 50))))
+        Handle(e);
       Present(false);
     }
   }
@@ -97,8 +139,8 @@ class SdlBackend : public Backend {
       const double period = static_cast<double>(rate) / frequencyHz;
       for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = std::fmod(static_cast<double>(i), period) < period / 2 ? 3000 : -3000;
-      SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * 2));
-      SDL_PauseAudioDevice(audio_, 0);
+      sdl_.QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * 2));
+      sdl_.PauseAudioDevice(audio_, 0);
     }
     Sleep(durationMs);
   }
@@ -113,15 +155,15 @@ class SdlBackend : public Backend {
     const int saved = ::dup(STDERR_FILENO);
     const int null = ::open("/dev/null", O_WRONLY);
     if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (sdl_.InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{};
       want.freq = 22050;
       want.format = AUDIO_S16SYS;
       want.channels = 1;
       want.samples = 1024;
-      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+      audio_ = sdl_.OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }
-    const std::string why = audio_ ? "" : SDL_GetError();
+    const std::string why = audio_ ? "" : sdl_.GetError();
     std::fflush(stderr);
     if (saved >= 0 && null >= 0) ::dup2(saved, STDERR_FILENO);
     if (saved >= 0) ::close(saved);
@@ -134,7 +176,7 @@ class SdlBackend : public Backend {
   // Screen rectangle of the emulated picture inside the window: 4:3, centred.
   SDL_Rect Target() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sdl_.GetRendererOutputSize(renderer_, &w, &h);
     int tw = w, th = w * 3 / 4;
     if (th > h) {
       th = h;
@@ -161,21 +203,21 @@ class SdlBackend : public Backend {
     shown_ = img.pixels;
     cursorShown_ = cursor;
     if (!texture_ || texW_ != img.width || texH_ != img.height) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, img.width, img.height);
+      if (texture_) sdl_.DestroyTexture(texture_);
+      texture_ = sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, img.width, img.height);
       texW_ = img.width;
       texH_ = img.height;
     }
     if (!texture_) return;
     for (auto& p : img.pixels) p |= 0xFF000000u;
-    SDL_UpdateTexture(texture_, nullptr, img.pixels.data(), img.width * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    sdl_.UpdateTexture(texture_, nullptr, img.pixels.data(), img.width * 4);
+    sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_.RenderClear(renderer_);
     SDL_Rect t = Target();
-    SDL_RenderCopy(renderer_, texture_, nullptr, &t);
-    SDL_RenderPresent(renderer_);
-    SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+    sdl_.RenderCopy(renderer_, texture_, nullptr, &t);
+    sdl_.RenderPresent(renderer_);
+    sdl_.ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   }
 
   static int ScanOf(SDL_Keycode k) {
@@ -201,8 +243,7 @@ class SdlBackend : public Backend {
   void Handle(const SDL_Event& e) {
     MouseState& ms = M().mouse;
     switch (e.type) {
-      case SDL_QUIT:
-        EndProgram(0);
+      case SDL_QUIT: EndProgram(0);
       case SDL_KEYDOWN: {
         SDL_Keycode k = e.key.keysym.sym;
         Uint16 mod = e.key.keysym.mod;
@@ -224,7 +265,7 @@ class SdlBackend : public Backend {
         break;
       }
       case SDL_TEXTINPUT: {
-        if (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) break;
+        if (sdl_.GetModState() & (KMOD_ALT | KMOD_CTRL)) break;
         for (const char* p = e.text.text; *p; ++p)
           if (static_cast<unsigned char>(*p) < 128) PushKey(std::string(1, *p));
         break;
@@ -237,10 +278,10 @@ class SdlBackend : public Backend {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
-                  : e.button.button == SDL_BUTTON_RIGHT ? 2
+        int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                  : e.button.button == SDL_BUTTON_RIGHT  ? 2
                   : e.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                          : 0;
+                                                         : 0;
         if (!bit) break;
         // The press is where the button went down, even with no motion first.
         int x, y;
@@ -261,11 +302,12 @@ class SdlBackend : public Backend {
           pointer_.Entered();
         Present(true);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
+  SdlApi sdl_;
+  bool loaded_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "devices/files.h"
 #include "devices/machine.h"
@@ -44,6 +46,29 @@ std::size_t PlaneBytes(int layout) {
   return 0;
 }
 
+namespace {
+
+// Eight pixels at a time: a plane byte spread to eight bytes of 0x00 or
+// 0xFF (leftmost pixel in the lowest byte), and eight 0/1 bytes gathered
+// back into a plane byte.
+static_assert(std::endian::native == std::endian::little, "eight pixels read as one word");
+const std::array<uint64_t, 256>& SpreadBits() {
+  static const std::array<uint64_t, 256> table = [] {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        if (b & (0x80 >> k)) t[static_cast<size_t>(b)] |= uint64_t{0xFF} << (8 * k);
+    return t;
+  }();
+  return table;
+}
+
+uint8_t GatherBits(uint64_t lanes) {
+  return static_cast<uint8_t>((lanes * 0x8040201008040201ULL) >> 56);
+}
+
+}  // namespace
+
 void PlaneToBuffer(std::span<uint8_t> buffer, int plane, int layout) {
   if (plane < 0 || plane > 3) return;
   const std::size_t n = std::min(buffer.size(), PlaneBytes(layout));
@@ -53,8 +78,14 @@ void PlaneToBuffer(std::span<uint8_t> buffer, int plane, int layout) {
     uint8_t byte = 0;
     if (page.pixels && row < page.height) {
       const uint8_t* src = page.pixels + row * page.width;
-      for (std::size_t k = 0; k < 8 && x0 + k < page.width; ++k)
-        if ((src[x0 + k] >> plane) & 1) byte |= static_cast<uint8_t>(0x80 >> k);
+      if (x0 + 8 <= page.width) {
+        uint64_t lanes;
+        std::memcpy(&lanes, src + x0, 8);
+        byte = GatherBits((lanes >> plane) & 0x0101010101010101ULL);
+      } else {
+        for (std::size_t k = 0; k < 8 && x0 + k < page.width; ++k)
+          if ((src[x0 + k] >> plane) & 1) byte |= static_cast<uint8_t>(0x80 >> k);
+      }
     }
     buffer[i] = byte;
   }
@@ -67,10 +98,19 @@ void BufferToPlane(std::span<const uint8_t> buffer, int plane, int layout) {
   const std::size_t n =
       std::min({buffer.size(), PlaneBytes(layout), page.height * kPlaneBytesPerRow});
   const uint8_t mask = static_cast<uint8_t>(1 << plane);
+  const uint64_t masks = 0x0101010101010101ULL * mask;
+  const std::array<uint64_t, 256>& spread = SpreadBits();
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t row = i / kPlaneBytesPerRow, x0 = (i % kPlaneBytesPerRow) * 8;
     uint8_t* dst = page.pixels + row * page.width;
     const uint8_t byte = buffer[i];
+    if (x0 + 8 <= page.width) {
+      uint64_t lanes;
+      std::memcpy(&lanes, dst + x0, 8);
+      lanes = (lanes & ~masks) | (spread[byte] & masks);
+      std::memcpy(dst + x0, &lanes, 8);
+      continue;
+    }
     for (std::size_t k = 0; k < 8 && x0 + k < page.width; ++k) {
       uint8_t& p = dst[x0 + k];
       p = (byte & (0x80 >> k)) ? static_cast<uint8_t>(p | mask) : static_cast<uint8_t>(p & ~mask);

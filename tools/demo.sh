@@ -13,6 +13,7 @@ cd "$drive"
 export WT_DRIVE="$drive"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "Starting wtview in a window: tag ships with T, Enter shows them; Esc ends."
+    echo "On the chart Alt+X opens the weather panel (click PRESSURE, WIND, a step), Alt+N animates."
     exec "$here/build/bin/wtview" "$@"
 fi
 cat <<MSG
@@ -22,7 +23,11 @@ There is no display here, so wtview runs headless. To run it yourself:
 where script.txt holds lines such as "snap NAME" (writes NAME.png),
 "key ENTER", "type TEXT", "click X Y" and "wait MS".
 MSG
-# The Atlantic crossing with its DR points, the storms and the CPA list.
-printf 'key ENTER\nkey ALT+S\nkey ALT+D\nsnap start-up-chart\nkey ESC\n' > demo-script.txt
+# The Atlantic crossing with its DR points, the storms and the CPA list;
+# then the weather panel with pressure and wind at 24 hours.
+printf '%s\n' 'key ENTER' 'key ALT+S' 'key ALT+D' 'snap start-up-chart' \
+    'key ALT+X' 'click 585 70' 'click 585 90' 'click 565 282' 'snap weather-chart' \
+    'key ESC' > demo-script.txt
 WT_DISPLAY=headless WT_SCRIPT=demo-script.txt "$here/build/bin/wtview" "$@"
-echo "The start-up chart is in $drive/start-up-chart.png"
+echo "The start-up chart is in $drive/start-up-chart.png,"
+echo "the same with the 24-hour pressure and wind forecast in $drive/weather-chart.png"

@@ -18,6 +18,8 @@
 #include "wtview/layers.h"
 #include "wtview/routes.h"
 #include "wtview/startup.h"
+#include "wtview/animation.h"
+#include "wtview/readout.h"
 #include "wtview/weatherpanel.h"
 #include "wtview/zoom.h"
 
@@ -31,9 +33,6 @@ const char* const kBottomCaptions[6] = {"&IDENTIFY", "&ZOOM", "&RESTORE", "P&OIN
 const char* const kDisplayCaptions[7] = {"&DR PTS", "&TURN PTS", "&LATLON", "&STORMS",
                                          "&CPA",    "D&AILY",    "W&X"};
 
-// The point readout is not part of this build yet: its button is greyed
-// and does nothing.
-bool PointAvailable() { return false; }
 
 int ShipCount(const Viewer& v) { return static_cast<int>(v.ships.size()); }
 
@@ -110,8 +109,7 @@ int MouseCommandCode(const Viewer& v, int x, int y, int& step) {
 void DrawBottomBar(const Viewer& v) {
   const int y = v.layout.screenBottom - 23;
   for (int k = 0; k < 6; ++k) {
-    bool greyed = (k == 0 && ShipCount(v) <= 1) || (k == 2 && v.cmd.zoomStatus == 0) ||
-                  (k == 3 && !PointAvailable());
+    bool greyed = (k == 0 && ShipCount(v) <= 1) || (k == 2 && v.cmd.zoomStatus == 0);
     DrawButton(kBottomCaptions[k], 50 + 80 * k, y, 70, 12, kChartButton, greyed ? kGreyed : 0);
   }
 }
@@ -258,7 +256,9 @@ void DispatchCommand(Viewer& v, int code, int step) {
     case kAltR:  // restore: only when zoomed
       if (c.zoomStatus != 0) Restore(v);
       break;
-    case kAltO:  // the point readout: not in this build, greyed
+    case kAltO:  // the point readout
+      PointReadout(v);
+      c.redrawPending = true;
       break;
     case kAltP:
       PrintCommand(v);
@@ -266,8 +266,12 @@ void DispatchCommand(Viewer& v, int code, int step) {
     case '$':  // a forecast step of the weather panel
       ForecastStepCommand(v, step);
       break;
-    case kAltN:  // the animation: not in this build
+    case kAltN: {  // the animation; the step it leaves is the one shown pressed
+      AnimateForecast(v);
+      v.weather.selection.previousHour = v.weather.selection.currentHour;
+      c.animationShown = true;
       break;
+    }
     case kQuit:
       c.quitRequested = true;
       break;

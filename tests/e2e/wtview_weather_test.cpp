@@ -11,29 +11,13 @@
 #include "support/palette.h"
 #include "support/run.h"
 #include "support/tracks.h"
-#include "support/weather.h"
+#include "support/weatherdrive.h"
 
 namespace {
 
 const std::map<std::string, std::string> kClock = {{"WT_CLOCK", "2026-12-22T10:00:00"}};
 
-// An Atlantic crossing, and a weather directory with a low moving east in
-// four steps and a wind grid at 00.
-void Drive(const TempDir& dir) {
-  dir.Write("colors.vga", DistinctColoursFile());
-  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
-  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                                    {{"NEW YORK", 40.68333, -74.03333, "12220600", 0, ""},
-                                     {"3900N 01000W", 39, -10, "12271412", 16.5, "GC"}}));
-  dir.Write("kivar.pth", "KIVAR\\\r\n");
-  TestGrid g;
-  dir.Write("KIVAR/maptxt.dat", MapTextFor(g));
-  dir.Write("KIVAR/kivaprod.lst", Catalogue({kPressureRow, kWindRow}));
-  const char* codes[] = {"00", "12", "24", "36"};
-  for (int k = 0; k < 4; ++k)
-    dir.Write(std::string("KIVAR/A01C2200.") + codes[k], PressureFile(g, LowAt(45, 310 + 10 * k)));
-  dir.Write("KIVAR/AWGC2200.00", WindFile(g, 250, 35));
-}
+void Drive(const TempDir& dir) { WriteWeatherDrive(dir); }
 
 // Panel rows on VGA: product i at y = 45 + 20 i, the steps below the
 // "FORECAST" box; a press in the middle of a button.

@@ -12,6 +12,7 @@
 #include "ui/ptext.h"
 #include "wtview/wt_plots/contour.h"
 #include "wtview/wt_plots/contourlevels.h"
+#include "wtview/wt_plots/stations.h"
 #include "wtview/wt_plots/vectors.h"
 
 namespace {
@@ -37,17 +38,6 @@ uint16_t Pattern(int style) {
 // The text clip rectangle of the chart viewport, for labels cut at its edge.
 void ClipToChart(const ScreenLayout& l) {
   dev::SetClipRect(l.chartRight, l.chartLeft, l.chartBottom, l.chartTop);
-}
-
-// The pen's culling bounds for the window and viewport now set.
-void SetPenBounds(PlotPen& p, const ScreenLayout& l) {
-  const double w = l.chartRight - l.chartLeft, h = l.chartBottom - l.chartTop;
-  const double x0 = gfx::WindowX(-2), x1 = gfx::WindowX(w + 2);
-  const double y0 = gfx::WindowY(-2), y1 = gfx::WindowY(h + 2);
-  p.left = std::min(x0, x1);
-  p.right = std::max(x0, x1);
-  p.low = std::min(y0, y1);
-  p.high = std::max(y0, y1);
 }
 
 bool Visible(const PlotPen& p, double x, double y) {
@@ -139,6 +129,16 @@ std::string BareName(const std::string& path) {
 }
 
 }  // namespace
+
+void SetPenBounds(PlotPen& p, const ScreenLayout& l) {
+  const double w = l.chartRight - l.chartLeft, h = l.chartBottom - l.chartTop;
+  const double x0 = gfx::WindowX(-2), x1 = gfx::WindowX(w + 2);
+  const double y0 = gfx::WindowY(-2), y1 = gfx::WindowY(h + 2);
+  p.left = std::min(x0, x1);
+  p.right = std::max(x0, x1);
+  p.low = std::min(y0, y1);
+  p.high = std::max(y0, y1);
+}
 
 std::string HighMark(int colour) {
   return "C" + std::to_string(colour) + "L3U5R1L4R1D11L1R4L1U5R5D5L1R4L1U11R1L4R1D5L4";
@@ -403,6 +403,7 @@ void DrawWeatherOverlays(OverlayPass& pass, const ChartState& chart, const Scree
     const int colour = kSlotColours[static_cast<size_t>(s)];
     const std::string path = directory + name;
     if (NameBegins(name, "SYN")) {
+      DrawStationModels(pass, plotChart, l, path, colour, pass.closeUp);
       ++pass.solidCount;
       continue;
     }

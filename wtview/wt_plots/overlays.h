@@ -46,6 +46,13 @@ struct OverlayPass {
   std::vector<std::string> messages;  // faults of the last pass, one line each
 };
 
+// The animation's frames on disk: how many, and the forecast step of each
+// (frame n is step step[n]).
+struct AnimationFrames {
+  int frameCount = 0;
+  std::array<int, kForecastSteps + 1> step{};
+};
+
 // What the overlays need of the weather directory; all of it module state
 // owned by the chart program.
 struct WeatherState {
@@ -54,12 +61,17 @@ struct WeatherState {
   WeatherSelection selection;
   OverlayPass pass;
   std::string catalogueMessage;  // what the last catalogue load could not do
+  AnimationFrames frames;
 };
 
 // Draws slots first..last of the selection. directory: kivarDirectory.
 void DrawWeatherOverlays(OverlayPass& pass, const ChartState& chart, const ScreenLayout& layout,
                          const std::string& directory, const WeatherSelection& selection, int first,
                          int last);
+
+// The pen's culling bounds (the viewport in window coordinates, widened by
+// two pixels) for the window now set.
+void SetPenBounds(PlotPen& pen, const ScreenLayout& layout);
 
 // The overlay window of a chart: plot coordinates of its corners, north up,
 // over the chart viewport.
