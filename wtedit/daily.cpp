@@ -113,7 +113,12 @@ void Dialogue::AskPosition(const std::string& what) {
   for (;;) {
     Line();
     const std::string typed = Upper(Ask("Enter " + what + " name or LAT/LONG                 -> "));
-    if (typed.empty()) return;
+    // No default here: the last position held is another ship's (or none).
+    if (typed.find_first_not_of(' ') == std::string::npos) {
+      Line("***  A position is needed: a port name or DDMMH DDDMMH");
+      dev::Beep();
+      continue;
+    }
     float lat = 0, lon = 0;
     bool found = false;
     if (typed[0] >= '0' && typed[0] <= '9') {

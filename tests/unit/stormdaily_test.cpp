@@ -222,6 +222,23 @@ TEST_F(DailyDialogue, CreateTakesTheTrackDefaults) {
   EXPECT_FLOAT_EQ(r[0].soa, 15);
 }
 
+TEST_F(DailyDialogue, AnEmptyPositionIsAskedAgain) {
+  // Enter at the position of the second ship would give it the first's position.
+  Ships({"NORTH", "SOUTH"});
+  const std::string ship = "type Y\nkey ENTER\nkey ENTER\n";
+  Run(DailyMode::Create,
+      "type Y\nkey ENTER\n" + ship + "type 3700N 06000W\nkey ENTER\nkey ENTER\nkey ENTER\n" + ship +
+          "key ENTER\nsnap x\ntype 3000N 04000W\nkey ENTER\nkey ENTER\nkey ENTER\n");
+  std::vector<DailyPosition> r = Records();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_FLOAT_EQ(r[1].latitude, 30);
+  EXPECT_FLOAT_EQ(r[1].longitude, -40);
+  bool said = false;
+  for (const std::string& row : Snap())
+    said |= row.find("A position is needed") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
 TEST_F(DailyDialogue, CourseAndSoaOutOfRangeAreAskedAgain) {
   Ships({"NORTH"});
   TempDir* d = &dir;
@@ -245,7 +262,8 @@ TEST_F(DailyDialogue, AddOneGoesAfterTheOthers) {
   dir.Write("DAILY.DAT", before);
   // NORTH has a record and is passed over; EAST is answered N; SOUTH gets one.
   Run(DailyMode::AddOne,
-      "type N\nkey ENTER\ntype Y\nkey ENTER\nkey ENTER\nkey ENTER\nkey ENTER\nkey ENTER\n");
+      "type N\nkey ENTER\ntype Y\nkey ENTER\nkey ENTER\ntype 3700N 06000W\nkey ENTER\n"
+      "key ENTER\nkey ENTER\n");
   const std::string after = dir.Read("DAILY.DAT");
   EXPECT_EQ(after.substr(0, before.size()), before);
   std::vector<DailyPosition> r = Records();
