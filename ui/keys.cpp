@@ -1,5 +1,6 @@
 #include "ui/keys.h"
 
+#include "devices/clock.h"
 #include "devices/input.h"
 #include "devices/services.h"
 
@@ -17,6 +18,17 @@ std::string WaitForKey() {
     std::string k = dev::InKey();
     if (!k.empty()) return k;
     dev::Idle(50);
+  }
+}
+
+void PauseForKeyOrPress(int ms) {
+  const int64_t start = dev::ElapsedMs();
+  while (dev::ElapsedMs() - start < ms) {
+    if (!dev::InKey().empty()) return;
+    int16_t buttons = 0, x = 0, y = 0, events = 0;
+    dev::MousePoll(buttons, x, y, events);
+    if (events != 0) return;
+    dev::Idle(10);
   }
 }
 

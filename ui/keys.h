@@ -49,6 +49,11 @@ std::string WaitForKey();
 // the key as dev::InKey() gives it, "" for a press.
 std::string WaitForKeyOrPress();
 
+// A pause that a key or a press cuts short (and takes): for a screen that
+// must stay readable a moment before the program goes on. Keys read just
+// before it do not end it.
+void PauseForKeyOrPress(int ms);
+
 // Code of Alt+letter (-44 for 'Z', either case); kKeyNone when the letter has
 // no Alt key. A constant, so a switch can name its cases.
 constexpr int AltCode(char letter) { return -dev::AltLetterScanCode(letter); }

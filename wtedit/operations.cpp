@@ -31,7 +31,7 @@ void ClearScreen() {
 // A line about files that could not be listed, above the list.
 void ShowSkipped(const std::vector<std::string>& skipped) {
   const std::string note = SkippedNote(skipped);
-  if (!note.empty()) dev::GraphicsTextAt(note.substr(0, 80), 1, 1, 14, 0);
+  if (!note.empty()) dev::GraphicsTextAt(note, 1, 1, 14, 0);
 }
 
 [[noreturn]] void NothingToList(const std::string& what, const std::string& directory,
@@ -168,12 +168,24 @@ void DeleteShipFiles(Editor& editor) {
   std::string key;
   while ((key = dev::InKey()).empty()) dev::Idle(10);
   if (key != "Y" && key != "y") return;
+  bool failed = false;
   for (size_t i = 0; i < ships.size(); ++i) {
     if (!tags[i]) continue;
     const std::string name = editor.config.dataDirectory + ships[i].fileName;
     ConsoleLine(console, "Deleting " + name);
-    if (!DeleteShipTrack(name)) ConsoleLine(console, "*** " + name + " could not be deleted");
+    if (!DeleteShipTrack(name)) {
+      ConsoleLine(console, "*** " + name + " could not be deleted");
+      failed = true;
+    }
   }
+  // The program ends next: long enough to be read in a window, and until a
+  // key when something went wrong.
+  ConsoleLine(console);
+  ConsoleLine(console, "Press any key to continue ...");
+  if (failed)
+    WaitForKeyOrPress();
+  else
+    PauseForKeyOrPress(3000);
 }
 
 void DeleteStormFile(Editor& editor) {

@@ -50,6 +50,20 @@ int ShipFiles(const TempDir& dir) {
   return n;
 }
 
+TEST(WtEditDelete, TheDeletesStayOnTheScreenForAMoment) {
+  TempDir dir(false);
+  MakeDrive(dir);
+  // In a window the program ends next: what it did must be readable first.
+  RunResult r =
+      RunProgram(dir, "wtedit", "type T\nkey ENTER\ntype Y\nsnap done\nkey ENTER\n", {}, "2 2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ShipFiles(dir), 3);
+  std::vector<std::string> cells = PngCells(dir, "done");
+  ASSERT_GE(cells.size(), 12u);
+  EXPECT_EQ(Cells(cells, 8, 1, 26), "Deleting DATA\\ALPHA100.SHP");
+  EXPECT_EQ(Cells(cells, 10, 1, 29), "Press any key to continue ...");
+}
+
 TEST(WtEditDelete, TaggedShipsGoAfterYAndNoneAfterN) {
   TempDir dir(false);
   MakeDrive(dir);

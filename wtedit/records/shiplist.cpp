@@ -1,5 +1,7 @@
 #include "wtedit/records/shiplist.h"
 
+#include <algorithm>
+
 #include "devices/files.h"
 #include "wtedit/records/shiptrack.h"
 #include "wtedit/records/stormtrack.h"
@@ -44,14 +46,22 @@ std::vector<StormFileEntry> ListStormTrackFiles(const std::string& dataDirectory
       skipped.push_back(r.message.empty() ? name + ": cannot be read" : r.message);
       continue;
     }
-    list.push_back({name, storm.stormName, "  " + Fit(storm.stormName, 20)});
+    // A storm without a name is known by its file.
+    const std::string shown =
+        storm.stormName.find_first_not_of(' ') != std::string::npos
+            ? storm.stormName
+            : "(" + name.substr(std::min(name.size(), dataDirectory.size())) + ")";
+    list.push_back({name, storm.stormName, "  " + Fit(shown, 20)});
   }
   return list;
 }
 
-std::string SkippedNote(const std::vector<std::string>& skipped) {
+std::string SkippedNote(const std::vector<std::string>& skipped, size_t width) {
   if (skipped.empty()) return {};
-  std::string note = "Not listed: " + skipped.front();
-  if (skipped.size() > 1) note += " (and " + std::to_string(skipped.size() - 1) + " more)";
-  return note;
+  const std::string head = "Not listed: ";
+  const std::string tail =
+      skipped.size() > 1 ? " (and " + std::to_string(skipped.size() - 1) + " more)" : "";
+  // The first reason gives way, so that the count of the others stays.
+  const size_t room = width > head.size() + tail.size() ? width - head.size() - tail.size() : 0;
+  return (head + skipped.front().substr(0, room) + tail).substr(0, width);
 }

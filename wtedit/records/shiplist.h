@@ -26,12 +26,13 @@ std::vector<ShipFileEntry> ListShipTrackFiles(const std::string& dataDirectory,
 struct StormFileEntry {
   std::string fileName;  // with the data directory
   std::string stormName;
-  std::string line;  // two blanks and the name in 20 characters
+  std::string line;  // two blanks and the name (or "(file name)") in 20 characters
 };
 
 // The "*.STM" files in directory order; unreadable ones as for ships.
 std::vector<StormFileEntry> ListStormTrackFiles(const std::string& dataDirectory,
                                                 std::vector<std::string>& skipped);
 
-// "Not listed: <first reason> (and n more)", empty when nothing was skipped.
-std::string SkippedNote(const std::vector<std::string>& skipped);
+// "Not listed: <first reason> (and n more)" in at most width characters (the
+// reason is cut, the count kept); empty when nothing was skipped.
+std::string SkippedNote(const std::vector<std::string>& skipped, size_t width = 80);
