@@ -21,8 +21,9 @@ struct PortList {
   std::set<std::string> taken;       // the 24-character names of ports
 };
 
-// The editor's form of a name; empty when it holds a character that has
-// no plain form (the reason then says which).
+// The editor's form of a name; empty (the reason then says why) when it
+// holds a character that has no plain form, or when the editor could not
+// look it up: it begins with a digit or holds "MODLOC".
 std::string PortNameOf(std::string_view utf8, std::string& reason);
 
 // Adds one port unless its name is empty or taken or its position is off

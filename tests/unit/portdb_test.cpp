@@ -172,6 +172,18 @@ TEST(WtPorts, NamesBecomePlainCapitals) {
   }
 }
 
+TEST(WtPorts, NamesTheEditorCannotLookUpAreRefused) {
+  // A place starting with a digit is read as a typed position, one holding
+  // MODLOC as a MODLOC area: such a port could never be found.
+  for (const char* name : {"25 de Mayo", "1E2", "Modloc Bay", "PORT MODLOC"}) {
+    std::string reason;
+    EXPECT_EQ(wtports::PortNameOf(name, reason), "") << name;
+    EXPECT_FALSE(reason.empty()) << name;
+  }
+  std::string reason;
+  EXPECT_EQ(wtports::PortNameOf("Port 25", reason), "PORT 25");
+}
+
 TEST(WtPorts, CsvDuplicatesAndPositionsOffTheSphereAreSkipped) {
   wtports::PortList list;
   wtports::AddCsvPorts(list,
