@@ -19,6 +19,7 @@ constexpr int kWhite = 15, kBlack = 0;
 constexpr uint32_t kEgaBlue = 1;  // EGA colour number of the blue background
 constexpr int kNotStarted = 127;  // the command interpreter's "cannot run"
 constexpr int32_t kStatusLimit = 4096;
+constexpr int kStatusRow = 15, kStatusColumn = 12, kStatusWidth = 79 - kStatusColumn + 1;
 
 // The frame of box-drawing characters over rows 1..lastRow, 80 columns.
 void DrawPageFrame(int lastRow, int foreground, int background) {
@@ -91,7 +92,10 @@ TestOutcome DumpTestPage() {
 }
 
 void ShowTestOutcome(const TestOutcome& outcome) {
-  dev::GraphicsTextAt(outcome.line, 14, 45, kWhite, kBlack);
+  // A row of its own, inside the frame: at column 45 of the parameters'
+  // row it would be written over their end.
+  dev::GraphicsTextAt(outcome.line.substr(0, kStatusWidth), kStatusRow, kStatusColumn, kWhite,
+                      kBlack);
   dev::GraphicsTextAt(PrintTimeText(outcome.took), 16, 20, kWhite, kBlack);
   dev::GraphicsTextAt("Press any key to continue ...", 18, 35, kWhite, kBlack);
 }

@@ -348,9 +348,10 @@ TEST_F(TestPrintScreen, PrintsThePageAndShowsTheOutcome) {
   EXPECT_EQ(Cells(page, 30, 1, 80), std::string(80, ' '));
   EXPECT_EQ(Cells(page, 13, 12, 21), "HORIZONTAL SCALE= 500");
   EXPECT_EQ(Cells(page, 13, 55, 19), "VERTICAL SCALE= 600");
-  // The status line is written over the end of the parameters line.
-  EXPECT_EQ(Cells(page, 14, 12, 33), "PAGE ORIENTATION=PORTRAIT   PAGE ");
-  EXPECT_EQ(Cells(page, 14, 45, 20), "PRINTER OUT OF PAPER");
+  // The status line has a row of its own under the parameters, which stay readable.
+  EXPECT_EQ(Cells(page, 14, 12, 61),
+            "PAGE ORIENTATION=PORTRAIT   PAGE EJECT=YES  PRINTER PORT=LPT1");
+  EXPECT_EQ(Cells(page, 15, 12, 21), "PRINTER OUT OF PAPER ");
   EXPECT_EQ(Cells(page, 16, 20, 35), "Print time =  0  minutes 0  seconds");
   EXPECT_EQ(Cells(page, 18, 35, 29), "Press any key to continue ...");
 
@@ -362,6 +363,14 @@ TEST_F(TestPrintScreen, PrintsThePageAndShowsTheOutcome) {
   for (auto [x, y] : {std::pair{50, 100}, {190, 100}, {120, 30}, {120, 170}, {590, 100}})
     EXPECT_EQ(screen[pixels + static_cast<size_t>(y) * 640 + x], 15) << x << "," << y;
   EXPECT_EQ(screen[pixels + 100 * 640 + 120], 0);
+}
+
+TEST_F(TestPrintScreen, ALongStatusStaysInsideTheFrame) {
+  DrawTestPage(DecodeLine1("1000 1000 1 1 1", Lists()));
+  ShowTestOutcome({std::string(100, 'X'), {0, 0}});
+  auto page = PageCells();
+  EXPECT_EQ(Cells(page, 15, 12, 68), std::string(68, 'X'));
+  EXPECT_EQ(Cells(page, 15, 80, 1), Glyphs("\xb3", 16));
 }
 
 TEST_F(TestPrintScreen, OnEgaThePageIsWhiteOnBlue) {
