@@ -13,6 +13,9 @@ namespace {
 // Attributes of the chart elements (the categories they belong to).
 constexpr int kCoastGrid = 10, kBorder = 4, kShadow = 14, kTrack = 13, kZoomBox = 12;
 constexpr int kShipInformation = 9;
+// The chart draws its DR marks in the DAILY POSITIONS attribute: so does the
+// preview's DR circle, the one element of that category.
+constexpr int kDailyPositions = 15;
 constexpr uint16_t kGridStyle = 0x8888;
 constexpr int kGridStepMin = 300;  // 5 degrees
 
@@ -71,7 +74,7 @@ void DrawSampleTrack() {
     const int x = gfx::ScreenX(p.lon), y = gfx::ScreenY(p.lat);
     DrawText(p.label, x + 6, y + 6, kTrack, 3, 0, 6, 0);
     if (k == kDrPosition) {
-      gfx::Circle(p.lon, p.lat, 2 * kTrackRadiusMin, kShadow);
+      gfx::Circle(p.lon, p.lat, 2 * kTrackRadiusMin, kDailyPositions);
       DrawText("DR", x + 8, y - 4, kShadow, 3, 0, 6, 0);
     }
   }

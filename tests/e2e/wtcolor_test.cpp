@@ -98,7 +98,12 @@ TEST_P(Preview, EveryCategoryInItsColour) {
   EXPECT_GT(near(kLeft + 100, middle, 6), 0) << "product 2";
   EXPECT_GT(near(kLeft + 170, middle, 12), 0) << "product 3";
   EXPECT_GT(near(PreviewX(-8166), PreviewY(g, 2546), 13), 3) << "track position";
-  EXPECT_GT(near(PreviewX(-7920), PreviewY(g, 2760), 14, 6), 3) << "DR mark";
+  // The DR circle, twice the track's, shows DAILY POSITIONS; its label is in 14.
+  EXPECT_GT(near(PreviewX(-7920), PreviewY(g, 2760), 15, 6), 3) << "DR circle";
+  EXPECT_GT(CountAttr(pic, PreviewX(-7920) + 8, PreviewY(g, 2760) - 12, PreviewX(-7920) + 22,
+                      PreviewY(g, 2760) - 3, 14, pal),
+            3)
+      << "DR label";
   EXPECT_GT(near(PreviewX(-7880), PreviewY(g, 2180), 2, 5), 3) << "storm symbol";
   EXPECT_EQ(at((PreviewX(-7620) + PreviewX(-7220)) / 2, PreviewY(g, 2500)), 12) << "zoom box";
   EXPECT_GT(CountAttr(pic, kLeft + 20, kTop - 11, kLeft + 200, kTop - 4, 9, pal), 30)
