@@ -1,6 +1,7 @@
 #include "wtedit/formscreen.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "devices/files.h"
 #include "devices/input.h"
@@ -64,9 +65,14 @@ bool FieldEditingKey(int code, std::string& text, int& column, int start, bool& 
   }
 }
 
-void ShowEditKeyHelp() {
+void ShowEditKeyHelp(HelpFor form) {
+  std::vector<std::string> lines = EditKeyHelpLines();
+  if (form == HelpFor::StormForm)
+    std::erase_if(lines, [](const std::string& line) {
+      return line.find("alt-L") != std::string::npos || line.find("alt-A") != std::string::npos;
+    });
   const SavedScreen saved = SaveScreen();
-  ShowHelpWindow(EditKeyHelpLines(), "Help for edit keys", 1, 7);
+  ShowHelpWindow(lines, "Help for edit keys", 1, 7);
   RestoreScreen(saved);
 }
 

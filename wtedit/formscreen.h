@@ -24,8 +24,10 @@ void InsertFieldBlank(std::string& field, int offset);
 // is none of them; changed when the text changed.
 bool FieldEditingKey(int code, std::string& text, int& column, int start, bool& changed);
 
-// The edit-key help over the form; the screen is put back after it.
-void ShowEditKeyHelp();
+// The edit-key help over the form; the screen is put back after it. The
+// storm form has no line types and no save as: its help leaves them out.
+enum class HelpFor { ShipForm, StormForm };
+void ShowEditKeyHelp(HelpFor form);
 
 // Index 5 to colour 56, 8 and 10 to 7, 11 to 63.
 void ApplyFormPalette();

@@ -642,7 +642,7 @@ void ShipForm::LineType() {
   }
 }
 
-void ShipForm::Help() { ShowEditKeyHelp(); }
+void ShipForm::Help() { ShowEditKeyHelp(HelpFor::ShipForm); }
 
 void ShipForm::Quit() {
   if (f_.saved) {

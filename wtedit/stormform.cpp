@@ -462,7 +462,7 @@ void StormForm::Quit() {
   f_.quit = AskYesNo(screen_, "Storm has not been saved. Quit anyway (Y/N)?");
 }
 
-void StormForm::Help() { ShowEditKeyHelp(); }
+void StormForm::Help() { ShowEditKeyHelp(HelpFor::StormForm); }
 
 void StormForm::Run() {
   const int beyond = static_cast<int>(f_.beyondForm.size());

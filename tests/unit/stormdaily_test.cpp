@@ -146,6 +146,16 @@ TEST_F(EditorDrive, TheProposedTimeIsSavedAndAHalfTypedOneIsNot) {
   EXPECT_TRUE(f.fileName.empty());
 }
 
+TEST_F(EditorDrive, TheStormHelpShowsOnlyTheStormFormsKeys) {
+  Storm("key ALT+H\nsnap x\nkey ENTER\nkey ESC\n");
+  std::string all;
+  for (const std::string& row : Snap()) all += row + "\n";
+  EXPECT_NE(all.find("alt-S       -  Save the file"), std::string::npos) << all;
+  EXPECT_NE(all.find("F4          -  Delete a line"), std::string::npos);
+  EXPECT_EQ(all.find("alt-L"), std::string::npos);
+  EXPECT_EQ(all.find("alt-A"), std::string::npos);
+}
+
 TEST(DailyTimes, BeforeWrapsTheYear) {
   EXPECT_TRUE(DtgBefore("12221200", "12231200", kDays));
   EXPECT_FALSE(DtgBefore("12231200", "12221200", kDays));
