@@ -13,6 +13,7 @@ std::string InKey() {
   if (m.keys.empty()) return {};
   std::string k = m.keys.front();
   m.keys.pop_front();
+  NoteInputTaken();
   return k;
 }
 
@@ -28,7 +29,15 @@ void PushKey(const std::string& key) {
   if (M().keys.size() < 15) M().keys.push_back(key);
 }
 
-void FlushKeys() { M().keys.clear(); }
+void FlushKeys() {
+  M().keys.clear();
+  NoteInputTaken();
+}
+
+void NoteInputTaken() {
+  Machine& m = M();
+  if (m.keys.empty() && m.mouse.latchedEvents == 0) m.inputSeenByWait = m.inputArrivals;
+}
 
 void Idle(int ms) {
   if (M().backend) M().backend->Idle(ms > 0 ? ms : 1);

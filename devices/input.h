@@ -56,8 +56,12 @@ void Idle(int ms = 10);
 // Blocks until a key or a mouse press arrives that no earlier wait has
 // returned for, or timeoutMs passes (negative: no limit). True when one
 // came. Input the caller leaves unread does not end the next wait: a wait
-// returns for new input, not for old.
+// returns for new input, not for old. Nor does input already read: a pause
+// right after a key was taken lasts its time.
 bool WaitForInput(int timeoutMs = -1);
+
+// The key and mouse readers call this when they took what was pending.
+void NoteInputTaken();
 
 // The key text of an extended key: a zero character, then the scan code.
 std::string ExtendedKey(int scanCode);

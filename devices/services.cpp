@@ -4,6 +4,7 @@
 
 #include "devices/backend.h"
 #include "devices/consolefont.h"
+#include "devices/input.h"
 #include "devices/machine.h"
 #include "devices/video.h"
 
@@ -94,6 +95,7 @@ void MousePoll(int16_t& buttons, int16_t& x, int16_t& y, int16_t& events) {
   y = static_cast<int16_t>(ms.latchedY);
   events = static_cast<int16_t>(ms.latchedEvents);
   ms.latchedEvents = ms.latchedX = ms.latchedY = ms.latchedButtons = 0;
+  if (events != 0) NoteInputTaken();
 }
 
 void MouseShow() {

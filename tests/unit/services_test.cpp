@@ -232,6 +232,28 @@ TEST_F(ServicesTest, WaitsReturnForNewInputOnly) {
   EXPECT_TRUE(dev::WaitForInput(0)) << "a key pushed while nobody waited is new";
 }
 
+// A pause after a key was read lasts its time: the key is not new any more.
+TEST_F(ServicesTest, AWaitDoesNotReturnForInputAlreadyRead) {
+  dev::ResetMachine("click 100 100\n");
+  ASSERT_EQ(dev::MouseInit(), 1);
+  dev::PushKey("y");
+  EXPECT_EQ(dev::InKey(), "y");
+  int64_t before = dev::ElapsedMs();
+  int16_t buttons = 0, x = 0, y = 0, events = 0;
+  while (events == 0 && dev::ElapsedMs() - before < 1000) {
+    dev::MousePoll(buttons, x, y, events);
+    if (events == 0) dev::Idle(10);
+  }
+  ASSERT_EQ(events, 2) << "the click, read without a wait";
+  before = dev::ElapsedMs();
+  EXPECT_FALSE(dev::WaitForInput(2000));
+  EXPECT_GE(dev::ElapsedMs() - before, 2000) << "the pause took its time";
+  dev::PushKey("a");
+  dev::PushKey("b");
+  EXPECT_EQ(dev::InKey(), "a");
+  EXPECT_TRUE(dev::WaitForInput(0)) << "the second key is still unread";
+}
+
 TEST_F(ServicesTest, WithoutAMouseDriverAPressIsDropped) {
   ::setenv("WT_MOUSE", "none", 1);
   dev::ResetMachine("click 100 100\n");
