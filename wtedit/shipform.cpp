@@ -208,14 +208,10 @@ void ShipForm::GoTo(int field, bool atEnd) {
 }
 
 void ShipForm::ScrollTo(int leg) {
-  int first = f_.firstLeg;
-  if (leg < first) first = leg;
-  if (leg >= first + kShipFormVisibleLegs) first = leg - kShipFormVisibleLegs + 1;
-  first = std::clamp(first, 1, kShipFormLegs - kShipFormVisibleLegs + 1);
-  if (first != f_.firstLeg) {
-    f_.firstLeg = first;
-    ShowLegs();
-  }
+  const int first = FirstRowInView(leg, f_.firstLeg, kShipFormVisibleLegs, kShipFormLegs);
+  if (first == f_.firstLeg) return;
+  f_.firstLeg = first;
+  ShowLegs();
 }
 
 void ShipForm::NextField() {

@@ -150,14 +150,10 @@ void StormForm::ShowButtons(char pressed) {
 }
 
 void StormForm::ScrollTo(int p) {
-  int first = f_.first;
-  if (p < first) first = p;
-  if (p >= first + kStormFormVisible) first = p - kStormFormVisible + 1;
-  first = std::clamp(first, 1, kStormFormPositions - kStormFormVisible + 1);
-  if (first != f_.first) {
-    f_.first = first;
-    ShowPositions();
-  }
+  const int first = FirstRowInView(p, f_.first, kStormFormVisible, kStormFormPositions);
+  if (first == f_.first) return;
+  f_.first = first;
+  ShowPositions();
 }
 
 void StormForm::GoTo(int field, bool atEnd) {
