@@ -545,14 +545,7 @@ int ShipForm::FirstUntakenField() const {
 void ShipForm::Save(bool saveAs) {
   if (saveAs && !f_.saveAsAllowed) return dev::Beep();
   const char letter = saveAs ? 'A' : 'S';
-  if (!saveAs && !f_.loadProblem.empty()) {
-    if (!AskYesNo(screen_,
-                  "Saving replaces the file, which was not read as it stands. Save (Y/N)?")) {
-      ClearMessage();
-      return;
-    }
-    f_.loadProblem.clear();
-  }
+  if (!saveAs && !ConfirmReplacingUnreadFile(screen_, f_.loadProblem)) return;
   if (const int field = FirstUntakenField(); field != 0) {
     GoTo(field);
     Error("Not saved: press Enter to take the change on leg " +
