@@ -97,9 +97,9 @@ std::string PortNameOf(std::string_view utf8, std::string& reason) {
   out = Trim(out);
   if (out.empty()) reason = "no name";
   // Names the editor could never look up as ports.
-  if (!out.empty() && out[0] >= '0' && out[0] <= '9')
+  if (PlaceIsPosition(out))
     reason = "begins with a digit: the editor reads such a place as a position";
-  else if (out.find("MODLOC") != std::string::npos)
+  else if (PlaceIsModloc(out))
     reason = "holds MODLOC: the editor takes such a place for a MODLOC area";
   else
     return out;

@@ -142,6 +142,12 @@ std::string PortName24(std::string_view name) {
   return s;
 }
 
+bool PlaceIsPosition(std::string_view place) {
+  return !place.empty() && place[0] >= '0' && place[0] <= '9';
+}
+
+bool PlaceIsModloc(std::string_view place) { return place.find("MODLOC") != std::string::npos; }
+
 bool FindPortExact(PortDatabase& ports, const std::string& name, float& latitude,
                    float& longitude) {
   const std::string key = PortName24(name);

@@ -72,6 +72,12 @@ int64_t PortCount(PortDatabase& ports);
 // The name filled with blanks, or cut, to kPortNameWidth.
 std::string PortName24(std::string_view name);
 
+// Places the editor never looks up as ports, so wtports writes no port of
+// such a name: one beginning with a digit is read as a position ("DDMMH
+// DDDMMH"), one holding "MODLOC" as a MODLOC area.
+bool PlaceIsPosition(std::string_view place);
+bool PlaceIsModloc(std::string_view place);
+
 // The port of exactly that name (compared at 24 characters).
 bool FindPortExact(PortDatabase& ports, const std::string& name, float& latitude, float& longitude);
 
