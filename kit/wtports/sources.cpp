@@ -115,8 +115,7 @@ void AddPort(PortList& list, const std::string& source, std::string_view name, d
     list.skipped.push_back(source + ": " + shown + ": " + reason);
     return;
   }
-  if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90 ||
-      std::fabs(longitude) > 180) {
+  if (!PortPositionValid(latitude, longitude)) {
     list.skipped.push_back(source + ": " + shown + ": position " + std::to_string(latitude) + ", " +
                            std::to_string(longitude) + " is outside -90..90, -180..180");
     return;
