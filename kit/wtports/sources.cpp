@@ -1,4 +1,4 @@
-#include "sources.h"
+#include "kit/wtports/sources.h"
 
 #include <cmath>
 #include <cstdlib>
