@@ -148,7 +148,7 @@ TEST(SpecialFiles, AHugeTrackFileIsReadNoFurtherThanItsTable) {
   ASSERT_EQ(::truncate(big.c_str(), int64_t{1} << 30), 0);
   RunResult r = RunProgram(dir, "wtview", "snap list\nkey ESC\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> cells = ReadCells((dir.path() / "list.txt").string());
+  const std::vector<std::string> cells = SnapText(dir, "list");
   std::string all;
   for (const std::string& row : cells) all += row;
   EXPECT_NE(all.find("ATLANTIC STAR"), std::string::npos);

@@ -31,12 +31,6 @@ int Diff(const Picture& a, const Picture& b) {
   return n;
 }
 
-Picture Load(const TempDir& dir, const std::string& name) {
-  Picture p;
-  EXPECT_TRUE(ReadPicture((dir.path() / (name + ".png")).string(), p)) << name;
-  return p;
-}
-
 TEST(Zoom, ZoomTwiceThenRestoreToTheStartUpChart) {
   TempDir dir(false);
   Drive(dir);
@@ -46,8 +40,9 @@ TEST(Zoom, ZoomTwiceThenRestoreToTheStartUpChart) {
                            "key ENTER\nsnap start\nkey ALT+Z\nsnap box\nkey ENTER\nsnap zoom1\n"
                            "key ALT+Z\nkey ENTER\nsnap zoom2\nkey ALT+R\nsnap back\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  Picture start = Load(dir, "start"), box = Load(dir, "box"), zoom1 = Load(dir, "zoom1"),
-          zoom2 = Load(dir, "zoom2"), back = Load(dir, "back");
+  Picture start = SnapPicture(dir, "start"), box = SnapPicture(dir, "box"),
+          zoom1 = SnapPicture(dir, "zoom1"), zoom2 = SnapPicture(dir, "zoom2"),
+          back = SnapPicture(dir, "back");
   auto pal = DistinctRgb();
   EXPECT_GT(CountAttr(box, 41, 66, 529, 432, 12, pal), 100) << "the zoom box in colour 12";
   EXPECT_GT(Diff(start, zoom1), 1000) << "a new chart";
@@ -65,7 +60,7 @@ TEST(Zoom, CancelLeavesTheChartAsItWas) {
   RunResult r =
       RunProgram(dir, "wtview", "key ENTER\nsnap start\nkey ALT+Z\nkey ESC\nsnap after\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Diff(Load(dir, "start"), Load(dir, "after")), 0);
+  EXPECT_EQ(Diff(SnapPicture(dir, "start"), SnapPicture(dir, "after")), 0);
 }
 
 TEST(Identify, StepsThroughThreeShipsThenEnds) {
@@ -76,7 +71,8 @@ TEST(Identify, StepsThroughThreeShipsThenEnds) {
                            "snap second\ntype N\nsnap third\ntype N\nsnap done\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
   auto pal = DistinctRgb();
-  Picture first = Load(dir, "first"), second = Load(dir, "second"), third = Load(dir, "third");
+  Picture first = SnapPicture(dir, "first"), second = SnapPicture(dir, "second"),
+          third = SnapPicture(dir, "third");
   // The route data lines under the chart change from ship to ship.
   int rows = 480;
   auto lines = [&](const Picture& p) { return CountAttr(p, 1, rows - 19, 638, rows - 1, 9, pal); };
@@ -84,7 +80,7 @@ TEST(Identify, StepsThroughThreeShipsThenEnds) {
   EXPECT_GT(Diff(first, second), 50);
   EXPECT_GT(Diff(second, third), 50);
   // After the last ship the NEXT/DONE buttons are gone again.
-  Picture done = Load(dir, "done");
+  Picture done = SnapPicture(dir, "done");
   EXPECT_EQ(CountAttr(done, 1, rows - 19, 638, rows - 1, 9, pal), 0);
 }
 
@@ -107,7 +103,8 @@ TEST(Print, AltPWritesAPageAndTheChartComesBack) {
     pages += e.path().extension() == ".png";
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(dir.Read("pstatus.dat").substr(0, 1), "0");
-  EXPECT_EQ(Diff(Load(dir, "before"), Load(dir, "after")), 0) << "the screen returns as it was";
+  EXPECT_EQ(Diff(SnapPicture(dir, "before"), SnapPicture(dir, "after")), 0)
+      << "the screen returns as it was";
 }
 
 TEST(Print, TheScreenGoesWithTheProgramAndItsBanner) {
@@ -136,7 +133,7 @@ TEST(Print, MissingPrinterSettingsFlashTheMessageUntilEsc) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(dir.Read("pstatus.dat").substr(0, 1), "0");
   EXPECT_NE(dir.Read("events.log").find("beep"), std::string::npos);
-  EXPECT_EQ(Diff(Load(dir, "before"), Load(dir, "after")), 0);
+  EXPECT_EQ(Diff(SnapPicture(dir, "before"), SnapPicture(dir, "after")), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // they leave: snapshots (PNG and text cells), the sound log, exit status.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -51,6 +52,19 @@ inline std::vector<std::string> ReadCells(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) rows.push_back(line);
   return rows;
+}
+
+// What the script line "snap NAME" left in dir: the text cells of a
+// text-mode screen (NAME.txt, as ReadCells gives them; only the index 0
+// row when there is none) and the picture (NAME.png, a failure when it
+// cannot be read).
+inline std::vector<std::string> SnapText(const TempDir& dir, const std::string& name) {
+  return ReadCells((dir.path() / (name + ".txt")).string());
+}
+inline Picture SnapPicture(const TempDir& dir, const std::string& name) {
+  Picture pic;
+  EXPECT_TRUE(ReadPicture((dir.path() / (name + ".png")).string(), pic)) << name;
+  return pic;
 }
 
 // 0-63 VGA components as the screen shows them in 8 bits (scaled down, as
