@@ -51,10 +51,7 @@ TEST(Commands, UnknownKeysBeep) {
 
 // Count of pixels that differ between two snapshots inside the chart.
 int ChartDifference(const Picture& a, const Picture& b) {
-  int n = 0;
-  for (int y = 66; y < 433; ++y)
-    for (int x = 41; x < 530; ++x) n += a.At(x, y) != b.At(x, y);
-  return n;
+  return DifferentPixels(a, b, 41, 66, 529, 432);
 }
 
 TEST(Commands, TogglesDrawAtOnceAndRedrawRemovesThem) {

@@ -98,10 +98,8 @@ TEST(ScreenImages, AFailedSaveNeverWipesTheChart) {
   Picture before, after;
   ASSERT_TRUE(ReadPicture((dir.path() / "before.png").string(), before));
   ASSERT_TRUE(ReadPicture((dir.path() / "after.png").string(), after));
-  int differ = 0;
-  for (int y = 40; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) differ += before.At(x, y) != after.At(x, y);
-  EXPECT_EQ(differ, 0) << "the chart after the redraw is the chart before it";
+  EXPECT_EQ(DifferentPixels(before, after, 0, 40), 0)
+      << "the chart after the redraw is the chart before it";
   // One line says so, between the date and the banner.
   const auto pal = DistinctRgb();
   EXPECT_GT(CountAttr(after, 150, 0, 370, 10, 11, pal), 20);

@@ -24,13 +24,6 @@ void Drive(const TempDir& dir) {
   dir.Write("appl.pdt", "PNG FILE                ");
 }
 
-int Diff(const Picture& a, const Picture& b) {
-  int n = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) n += a.At(x, y) != b.At(x, y);
-  return n;
-}
-
 TEST(Zoom, ZoomTwiceThenRestoreToTheStartUpChart) {
   TempDir dir(false);
   Drive(dir);
@@ -45,9 +38,10 @@ TEST(Zoom, ZoomTwiceThenRestoreToTheStartUpChart) {
           back = SnapPicture(dir, "back");
   auto pal = DistinctRgb();
   EXPECT_GT(CountAttr(box, 41, 66, 529, 432, 12, pal), 100) << "the zoom box in colour 12";
-  EXPECT_GT(Diff(start, zoom1), 1000) << "a new chart";
-  EXPECT_GT(Diff(zoom1, zoom2), 1000) << "zoomed again from the zoomed chart";
-  EXPECT_EQ(Diff(start, back), 0) << "restore gives the start-up chart, RESTORE greyed again";
+  EXPECT_GT(DifferentPixels(start, zoom1), 1000) << "a new chart";
+  EXPECT_GT(DifferentPixels(zoom1, zoom2), 1000) << "zoomed again from the zoomed chart";
+  EXPECT_EQ(DifferentPixels(start, back), 0)
+      << "restore gives the start-up chart, RESTORE greyed again";
   // The classification banner stays on the zoomed chart.
   EXPECT_GT(CountAttr(zoom1, 5 + 55 * 9, 0, 5 + 67 * 9, 8, 9, pal), 40);
   for (const char* f : {"red.zom", "red.res"})
@@ -60,7 +54,7 @@ TEST(Zoom, CancelLeavesTheChartAsItWas) {
   RunResult r =
       RunProgram(dir, "wtview", "key ENTER\nsnap start\nkey ALT+Z\nkey ESC\nsnap after\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Diff(SnapPicture(dir, "start"), SnapPicture(dir, "after")), 0);
+  EXPECT_EQ(DifferentPixels(SnapPicture(dir, "start"), SnapPicture(dir, "after")), 0);
 }
 
 TEST(Identify, StepsThroughThreeShipsThenEnds) {
@@ -77,8 +71,8 @@ TEST(Identify, StepsThroughThreeShipsThenEnds) {
   int rows = 480;
   auto lines = [&](const Picture& p) { return CountAttr(p, 1, rows - 19, 638, rows - 1, 9, pal); };
   EXPECT_GT(lines(first), 100);
-  EXPECT_GT(Diff(first, second), 50);
-  EXPECT_GT(Diff(second, third), 50);
+  EXPECT_GT(DifferentPixels(first, second), 50);
+  EXPECT_GT(DifferentPixels(second, third), 50);
   // After the last ship the NEXT/DONE buttons are gone again.
   Picture done = SnapPicture(dir, "done");
   EXPECT_EQ(CountAttr(done, 1, rows - 19, 638, rows - 1, 9, pal), 0);
@@ -103,7 +97,7 @@ TEST(Print, AltPWritesAPageAndTheChartComesBack) {
     pages += e.path().extension() == ".png";
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(dir.Read("pstatus.dat").substr(0, 1), "0");
-  EXPECT_EQ(Diff(SnapPicture(dir, "before"), SnapPicture(dir, "after")), 0)
+  EXPECT_EQ(DifferentPixels(SnapPicture(dir, "before"), SnapPicture(dir, "after")), 0)
       << "the screen returns as it was";
 }
 
@@ -133,7 +127,7 @@ TEST(Print, MissingPrinterSettingsFlashTheMessageUntilEsc) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(dir.Read("pstatus.dat").substr(0, 1), "0");
   EXPECT_NE(dir.Read("events.log").find("beep"), std::string::npos);
-  EXPECT_EQ(Diff(SnapPicture(dir, "before"), SnapPicture(dir, "after")), 0);
+  EXPECT_EQ(DifferentPixels(SnapPicture(dir, "before"), SnapPicture(dir, "after")), 0);
 }
 
 }  // namespace
