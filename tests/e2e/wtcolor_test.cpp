@@ -109,17 +109,10 @@ TEST_P(Preview, EveryCategoryInItsColour) {
 INSTANTIATE_TEST_SUITE_P(Adapters, Preview, ::testing::Values(kVga, kEga),
                          [](const auto& info) { return std::string(info.param.adapter); });
 
-// A ship for wtview, so that its chart comes up after the pick list.
-void WriteShip(const TempDir& dir) {
-  dir.Write("WORLD1.SHP", TrackFile("WORLD", 1, 1,
-                                    {{"8000N 17900W", 80, -179, "01010000", 0, ""},
-                                     {"8000S 17900E", -80, 179, "01200000", 20, "RH"}}));
-}
-
 TEST(Recolour, VgaBarChangesThePreviewAtOnceAndWtviewShowsTheSave) {
   TempDir dir(false);
   WriteCoast(dir);
-  WriteShip(dir);
+  WriteWorldTrack(dir);  // a ship for wtview, so that its chart comes up
   dir.Write("colors.vga", DistinctColoursFile());
   const int redBarFoot = kVgaBottom + 30;
   // BACKGROUND is selected at start; its red bar 60 pixels above the foot.
@@ -153,7 +146,7 @@ TEST(Recolour, VgaBarChangesThePreviewAtOnceAndWtviewShowsTheSave) {
 TEST(Recolour, EgaArrowsWrapAndWtviewShowsTheSave) {
   TempDir dir(false);
   WriteCoast(dir);
-  WriteShip(dir);
+  WriteWorldTrack(dir);
   std::array<int, 16> numbers = kEgaIdentity;
   numbers[1] = 63;  // COASTLINES bright white
   dir.Write("colors.dat", EgaFile(numbers));

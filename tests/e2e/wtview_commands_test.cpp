@@ -13,9 +13,7 @@ namespace {
 
 void Drive(const TempDir& dir) {
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
-  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                                    {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
-                                     {"LISBON", 38.7, -9.15, "12271800", 16.5, "GC"}}));
+  dir.Write("ATLAN1.SHP", AtlanticStarTrack());
 }
 
 TEST(Quit, EveryWayOut) {

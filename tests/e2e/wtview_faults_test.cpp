@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 
 void Drive(const TempDir& dir) {
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{2400, -4200}, {2700, -3000}}}});
-  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                                    {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
-                                     {"LISBON", 38.7, -9.15, "12271800", 16.5, "GC"}}));
+  dir.Write("ATLAN1.SHP", AtlanticStarTrack());
   dir.Write("BISCA2.SHP", TrackFile("BISCAY TRADER", 1, 1,
                                     {{"BREST", 48.38, -4.49, "12210000", 0, ""},
                                      {"VIGO", 42.24, -8.72, "12221200", 12, "RH"}}));

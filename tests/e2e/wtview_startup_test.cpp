@@ -12,13 +12,6 @@
 
 namespace {
 
-// A track from 80N 179W to 80S 179E: its extent is sized to the whole world.
-void WriteWorldTrack(const TempDir& dir) {
-  dir.Write("WORLD1.SHP", TrackFile("WORLD", 1, 1,
-                                    {{"8000N 17900W", 80, -179, "01010000", 0, ""},
-                                     {"8000S 17900E", -80, 179, "01200000", 20, "RH"}}));
-}
-
 struct Geometry {
   const char* adapter;
   int height, chartLeft, chartTop, chartRight, chartBottom;

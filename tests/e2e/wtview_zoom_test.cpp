@@ -11,9 +11,7 @@ namespace {
 void Drive(const TempDir& dir) {
   dir.Write("colors.vga", DistinctColoursFile());
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
-  dir.Write("A.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                               {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
-                                {"LISBON", 38.7, -9.15, "12271800", 16.5, "GC"}}));
+  dir.Write("A.SHP", AtlanticStarTrack());
   dir.Write("B.SHP", TrackFile("BALTIC", 1, 1,
                                {{"NORFOLK", 36.95, -76.33, "12200600", 0, ""},
                                 {"BREST", 48.4, -4.5, "12280000", 15, "GC"}}));
