@@ -2,7 +2,6 @@
 // screen in WT_SCREEN, printer.dat and appl.pdt in the working directory,
 // the page in the print folder or handed to lp, the outcome in pstatus.dat.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/printer.h"
 #include "support/run.h"
 
 namespace {
@@ -43,13 +43,11 @@ std::string ScreenFile(int w, int h, int mode) {
   return b;
 }
 
-std::string Record(const std::string& name) { return name + std::string(24 - name.size(), ' '); }
-
 // A working directory ready to print: settings, installed printer, screen.
 void PrepareDrive(const TempDir& dir, const std::string& printer, const std::string& line1 = " 500, 600,0,1,1",
            int w = 640, int h = 480, int mode = 12) {
   dir.Write("printer.dat", line1 + "\r\nkit settings\r\n");
-  dir.Write("appl.pdt", Record(printer) + Record("SECOND RECORD"));
+  dir.Write("appl.pdt", ApplRecord(printer) + ApplRecord("SECOND RECORD"));
   dir.Write("screen.bin", ScreenFile(w, h, mode));
 }
 

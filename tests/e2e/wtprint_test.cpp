@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/printer.h"
 #include "support/run.h"
 
 namespace {
@@ -18,12 +19,10 @@ namespace fs = std::filesystem;
 
 const char kDemoLine1[] = "1000 1000 1 1 1";
 
-std::string Record(const std::string& name) { return name + std::string(24 - name.size(), ' '); }
-
 void Settings(const TempDir& dir,
               const std::string& printerDat = std::string(kDemoLine1) + "\r\nkit line 2\r\n") {
   dir.Write("printer.dat", printerDat);
-  dir.Write("appl.pdt", Record("PDF FILE"));
+  dir.Write("appl.pdt", ApplRecord("PDF FILE"));
 }
 
 // A CUPS for selectp that reports these destinations (none: no CUPS
@@ -144,7 +143,7 @@ TEST(Wtprint, BadSettingsAreShownAndOnlyChosenFieldsWritten) {
 TEST(Wtprint, InstallPrinterRunsSelectpThenTheParameters) {
   TempDir dir(false);
   Settings(dir, "1000 1000 1 1 2\r\n");
-  dir.Write("appl.pdt", Record("PDF FILE") + Record("KIT RECORD 2"));
+  dir.Write("appl.pdt", ApplRecord("PDF FILE") + ApplRecord("KIT RECORD 2"));
   // selectp lists the file printers (CUPS reports none); Down, Enter
   // installs PNG FILE. The parameters screen follows; Enter, Exit, save.
   std::string script = Choose(1) + "snap selectp\nkey DOWN\nkey ENTER\nsnap params\nkey ENTER\n" +
@@ -163,7 +162,7 @@ TEST(Wtprint, InstallPrinterRunsSelectpThenTheParameters) {
   auto main = SnapText(dir, "main");
   EXPECT_EQ(CellText(main, 5, 3, 8), "PNG FILE");
 
-  EXPECT_EQ(dir.Read("appl.pdt"), Record("PNG FILE") + Record("KIT RECORD 2"));
+  EXPECT_EQ(dir.Read("appl.pdt"), ApplRecord("PNG FILE") + ApplRecord("KIT RECORD 2"));
   EXPECT_EQ(dir.Read("portmap.pdt"), "LPT2=PNG FILE\r\n");
   // The parameters screen was visited, so Exit asked and saved.
   EXPECT_EQ(dir.Read("printer.dat"), "1000 1000 1 1 2\r\n");
@@ -185,7 +184,7 @@ TEST(Wtprint, SelectpOffersThePrintersCupsReports) {
   for (const char* name : {"  office_laser", "  chart-plotter", "  PDF FILE", "  PNG FILE"})
     EXPECT_NE(list.find(name), std::string::npos) << name << "\n" << list;
   EXPECT_LT(list.find("office_laser"), list.find("PDF FILE"));
-  EXPECT_EQ(dir.Read("appl.pdt"), Record("chart-plotter"));
+  EXPECT_EQ(dir.Read("appl.pdt"), ApplRecord("chart-plotter"));
   EXPECT_EQ(dir.Read("portmap.pdt"), "COM1=chart-plotter\r\n");
 }
 
@@ -195,7 +194,7 @@ TEST(Wtprint, EscInSelectpChangesNothing) {
   RunResult r = RunProgram(
       dir, "wtprint", Choose(1) + "key ESC\nsnap params\nkey ESC\nkey ESC\ntype N\n", Cups(dir));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dir.Read("appl.pdt"), Record("PDF FILE"));
+  EXPECT_EQ(dir.Read("appl.pdt"), ApplRecord("PDF FILE"));
   EXPECT_FALSE(fs::exists(dir.path() / "portmap.pdt"));
   auto params = SnapText(dir, "params");
   EXPECT_EQ(CellText(params, 4, 33, 20), "[Printer Parameters]");
@@ -242,7 +241,7 @@ TEST(Wtprint, OnTheDemoDriveTheTestPagePrintsIntoThePrintFolder) {
                        "type Y\nkey ENTER\nsnap menu\nkey ESC\n";
   RunResult r = RunProgram(dir, "wtprint", script, Cups(dir));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dir.Read("appl.pdt"), Record("PDF FILE"));
+  EXPECT_EQ(dir.Read("appl.pdt"), ApplRecord("PDF FILE"));
   EXPECT_EQ(dir.Read("printer.dat"), "1000 1000 1 0 1\r\n");
   EXPECT_EQ(FilesIn(dir.path() / "print"),
             (std::vector<std::string>{"chart-20261222-103000.pdf", "print.log"}));

@@ -10,6 +10,7 @@
 
 #include "support/bank.h"
 #include "support/palette.h"
+#include "support/printer.h"
 #include "support/run.h"
 #include "support/tracks.h"
 
@@ -111,7 +112,7 @@ TEST(Printing, AStatusThatCannotBeWrittenGivesOnePage) {
   TempDir dir(false);
   Drive(dir);
   dir.Write("printer.dat", "1000 1000 1 1 1\r\n");
-  dir.Write("appl.pdt", "PDF FILE                ");
+  dir.Write("appl.pdt", ApplRecord("PDF FILE"));
   fs::create_directory(dir.path() / "pstatus.dat");
   RunResult r = RunProgram(dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nwait 60000\nkey ESC\n");
   EXPECT_EQ(r.status, 0) << r.err;

@@ -3,6 +3,7 @@
 
 #include "support/bank.h"
 #include "support/palette.h"
+#include "support/printer.h"
 #include "support/run.h"
 #include "support/tracks.h"
 
@@ -19,7 +20,7 @@ void Drive(const TempDir& dir) {
                                {{"MIAMI", 25.77, -80.13, "12200600", 0, ""},
                                 {"BERMUDA", 32.3, -64.8, "12230000", 12, "RH"}}));
   dir.Write("printer.dat", "1000 1000 1 1 1\r\n");
-  dir.Write("appl.pdt", "PNG FILE                ");
+  dir.Write("appl.pdt", ApplRecord("PNG FILE"));
 }
 
 TEST(Zoom, ZoomTwiceThenRestoreToTheStartUpChart) {
