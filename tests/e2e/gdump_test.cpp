@@ -71,11 +71,6 @@ Status ReadStatus(const TempDir& dir) {
   return st;
 }
 
-void WriteScript(const TempDir& dir, const std::string& name, const std::string& body) {
-  dir.Write(name, "#!/bin/sh\n" + body);
-  ::chmod((dir.path() / name).c_str(), 0755);
-}
-
 TEST(GdumpSave, PdfFileGoesToThePrintFolderNamedByTheTime) {
   TempDir dir(false);
   PrepareDrive(dir, "PDF FILE");
@@ -288,9 +283,9 @@ TEST(GdumpStatus, AnUnreadableClockIsSaidAndTheLocalTimeUsed) {
 TEST(GdumpPrinter, JobGoesToLpAsOneArgumentPerWord) {
   TempDir dir(false);
   PrepareDrive(dir, "Office_HP");
-  WriteScript(dir, "bin/lp",
-              "printf '%s\\n' \"$@\" > lp-args.txt\ncp \"$3\" job.pdf\n"
-              "echo 'request id is Office_HP-1 (1 file(s))'\n");
+  dir.WriteProgram("bin/lp",
+                   "printf '%s\\n' \"$@\" > lp-args.txt\ncp \"$3\" job.pdf\n"
+                   "echo 'request id is Office_HP-1 (1 file(s))'\n");
   auto env = ScreenEnv(dir);
   env["PATH"] = (dir.path() / "bin").string() + ":/usr/bin:/bin";
   RunResult r = RunProgram(dir, "gdump", "", env);
@@ -310,7 +305,7 @@ TEST(GdumpPrinter, JobGoesToLpAsOneArgumentPerWord) {
 TEST(GdumpPrinter, RefusedJobIsReportedWithLpsReason) {
   TempDir dir(false);
   PrepareDrive(dir, "Office_HP");
-  WriteScript(dir, "bin/lp", "echo 'lp: The printer is jammed, clear it' >&2\nexit 1\n");
+  dir.WriteProgram("bin/lp", "echo 'lp: The printer is jammed, clear it' >&2\nexit 1\n");
   auto env = ScreenEnv(dir);
   env["PATH"] = (dir.path() / "bin").string() + ":/usr/bin:/bin";
   RunResult r = RunProgram(dir, "gdump", "", env);
@@ -321,7 +316,7 @@ TEST(GdumpPrinter, RefusedJobIsReportedWithLpsReason) {
   EXPECT_TRUE(FilesIn(dir.path() / "print").empty());
 
   // Silent refusal: the exit status is the reason.
-  WriteScript(dir, "bin/lp", "exit 5\n");
+  dir.WriteProgram("bin/lp", "exit 5\n");
   r = RunProgram(dir, "gdump", "", env);
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(ReadStatus(dir).message, "printer Office_HP refused the job (lp status 5)");
@@ -330,7 +325,7 @@ TEST(GdumpPrinter, RefusedJobIsReportedWithLpsReason) {
 TEST(GdumpPrinter, NameThatLooksLikeAnOptionNeverReachesLp) {
   TempDir dir(false);
   PrepareDrive(dir, "-oraw");
-  WriteScript(dir, "bin/lp", "touch lp-ran\n");
+  dir.WriteProgram("bin/lp", "touch lp-ran\n");
   auto env = ScreenEnv(dir);
   env["PATH"] = (dir.path() / "bin").string() + ":/usr/bin:/bin";
   RunResult r = RunProgram(dir, "gdump", "", env);

@@ -158,9 +158,8 @@ TEST(SpecialFiles, TheScreenHandOffLeavesNothingBehind) {
   Drive(dir);
   fs::create_directories(dir.path() / "tmp");
   fs::create_directories(dir.path() / "bin");
-  dir.Write("bin/gdump",
-            "#!/bin/sh\ncp \"$WT_SCREEN\" screen.copy\nls \"$TMPDIR\" > during.txt\nkill -9 $$\n");
-  ::chmod((dir.path() / "bin/gdump").c_str(), 0755);
+  dir.WriteProgram("bin/gdump",
+                   "cp \"$WT_SCREEN\" screen.copy\nls \"$TMPDIR\" > during.txt\nkill -9 $$\n");
   RunResult r = RunProgram(
       dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nkey ESC\nkey ESC\n",
       {{"TMPDIR", (dir.path() / "tmp").string()}, {"WT_PROGRAMS", (dir.path() / "bin").string()}});

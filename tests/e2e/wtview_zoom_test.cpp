@@ -108,10 +108,9 @@ TEST(Print, TheScreenGoesWithTheProgramAndItsBanner) {
                                {{"NORFOLK", 36.95, -76.33, "12200600", 0, ""},
                                 {"BREST", 48.4, -4.5, "12280000", 15, "GC"}}));
   // A stand-in gdump that notes what it was handed.
-  dir.Write("kit/gdump",
-            "#!/bin/sh\nprintf '%s|%s\\n' \"$WT_SCREEN_PROGRAM\" \"$WT_SCREEN_BANNER\" > seen.txt\n"
-            "printf '0\\r\\n\\r\\n' > pstatus.dat\n");
-  std::filesystem::permissions(dir.path() / "kit/gdump", std::filesystem::perms::owner_all);
+  dir.WriteProgram("kit/gdump",
+                   "printf '%s|%s\\n' \"$WT_SCREEN_PROGRAM\" \"$WT_SCREEN_BANNER\" > seen.txt\n"
+                   "printf '0\\r\\n\\r\\n' > pstatus.dat\n");
   RunResult r = RunProgram(dir, "wtview", "type T\nkey END\nkey UP\ntype T\nkey ENTER\nkey ALT+P\nkey ESC\n",
                            {{"WT_PROGRAMS", (dir.path() / "kit").string()}});
   ASSERT_EQ(r.status, 0) << r.err;
