@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The print file the fixed clock of RunProgram (2026-12-22T10:30:00) names.
+// The print file the fixed clock of RunProgram (kTestClock) names.
 const char kStem[] = "chart-20261222-103000";
 
 // Attributes of the test screen: a left and a right half and a box near the

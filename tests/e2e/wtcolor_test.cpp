@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "support/bank.h"
+#include "support/demodrive.h"
 #include "support/palette.h"
 #include "support/run.h"
 #include "support/tracks.h"
@@ -301,9 +302,7 @@ TEST(DemoDrive, RunsOnVgaAndEga) {
   for (const Geometry& g : {kVga, kEga}) {
     SCOPED_TRACE(g.adapter);
     TempDir dir(false);
-    const std::string make = std::string("sh '") + WT_SOURCE_DIR + "/demo/make-demo-drive.sh' '" +
-                             dir.path().string() + "' '" + WT_BIN_DIR + "' > /dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(MakeDemoDrive(dir, kTestClock)) << dir.Read("make.err");
     if (!std::filesystem::exists(dir.path() / "MAP" / "MWDB.ALL"))
       GTEST_SKIP() << "the build made no coastline banks";
     RunResult r = RunProgram(dir, "wtcolor", "snap demo\nkey ALT+Q\n", {{"WT_ADAPTER", g.adapter}});

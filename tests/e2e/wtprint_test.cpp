@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/demodrive.h"
 #include "support/printer.h"
 #include "support/run.h"
 
@@ -233,9 +233,7 @@ TEST(Wtprint, TestPrintThroughAStandInGdump) {
 
 TEST(Wtprint, OnTheDemoDriveTheTestPagePrintsIntoThePrintFolder) {
   TempDir dir(false);
-  std::string make = "sh '" + std::string(WT_SOURCE_DIR) + "/demo/make-demo-drive.sh' '" +
-                     dir.path().string() + "' '" + WT_BIN_DIR + "' > /dev/null";
-  ASSERT_EQ(std::system(make.c_str()), 0);
+  ASSERT_TRUE(MakeDemoDrive(dir, kTestClock)) << dir.Read("make.err");
   // Install PDF FILE, leave the parameters, test-print (saving), exit.
   std::string script = Choose(1) + "key ENTER\nkey DOWN\nkey RIGHT\nkey ENTER\n" + Choose(3) +
                        "type Y\nkey ENTER\nsnap menu\nkey ESC\n";

@@ -16,6 +16,9 @@
 #include "support/picture.h"
 #include "support/tempdir.h"
 
+// The clock of every run whose test does not set WT_CLOCK itself.
+inline constexpr const char* kTestClock = "2026-12-22T10:30:00";
+
 struct RunResult {
   int status = -1;
   std::string out, err;
@@ -32,7 +35,7 @@ inline RunResult RunProgram(const TempDir& dir, const std::string& program,
   std::map<std::string, std::string> all = {{"WT_DISPLAY", "headless"},
                                             {"WT_SCRIPT", "script.txt"},
                                             {"WT_EVENTS", "events.log"},
-                                            {"WT_CLOCK", "2026-12-22T10:30:00"},
+                                            {"WT_CLOCK", kTestClock},
                                             {"WT_DRIVE", dir.path().string()}};
   for (auto& [k, v] : env) all[k] = v;
   for (auto& [k, v] : all) cmd += " " + k + "='" + v + "'";
