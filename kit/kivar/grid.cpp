@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "wtview/wt_plots/wxfiles/fieldfile.h"
+
 namespace kivar {
 namespace {
 
@@ -56,9 +58,14 @@ int CountAlong(double from, double to, double spacing) {
 }  // namespace
 
 bool SpacingFits(double spacing) {
-  if (std::fabs(spacing - 1.25) < kEps) return true;
-  const double tenths = spacing * 10;
-  return tenths > 0.5 && tenths < 99.5 && std::fabs(tenths - std::round(tenths)) < kEps;
+  int tenths = 0;
+  return SpacingDigitsOf(spacing, tenths);
+}
+
+std::string SpacingAdvice(double spacing) {
+  std::string advice = "use tenths of a degree from 0.1 to 9.9, or 1.25";
+  if (std::fabs(spacing - 1.2) < kEps) advice += "; 1.2 itself would read as 1.25";
+  return advice;
 }
 
 bool ParseArea(const std::string& text, Area& out, std::string& error) {
@@ -98,10 +105,8 @@ bool MakeGrid(const Area& area, double spacing, DirectoryGrid& out, std::string&
               double globalRefLon) {
   char buf[200];
   if (!SpacingFits(spacing)) {
-    std::snprintf(buf, sizeof buf,
-                  "a spacing of %g degrees cannot be written: use tenths of a degree from 0.1 to "
-                  "9.9, or 1.25",
-                  spacing);
+    std::snprintf(buf, sizeof buf, "a spacing of %g degrees cannot be written: %s", spacing,
+                  SpacingAdvice(spacing).c_str());
     error = buf;
     return false;
   }

@@ -235,6 +235,7 @@ TEST(KivarGrid, AreaAndSpacingMustFitTheDigitStrings) {
       {"20N:65N,80W:10E", 0.3, false, 0, 0},    // 301 columns but 151 rows
       {"20N:65N,80W:10E", 1.25, true, 73, 37},  // too few columns: below
       {"0N:40N,140E:120W", 1.0, true, 101, 41},
+      {"55S:55N,0E:130E", 1.2, false, 0, 0},  // its digits, 12, would read as 1.25
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.area) + " at " + std::to_string(c.spacing));
@@ -270,6 +271,13 @@ TEST(KivarGrid, ChosenSpacingIsTheSourcesWhenItFits) {
   EXPECT_DOUBLE_EQ(s, 2.0);
   ASSERT_TRUE(ChooseSpacing(atlantic, 2.5, s, error));  // 100 columns need 0.9 degrees here
   EXPECT_DOUBLE_EQ(s, 0.9);
+  // 110 degrees of latitude need more than 1.1 degrees for 99 rows; 1.2
+  // cannot be written, so 1.25.
+  Area tall;
+  ASSERT_TRUE(ParseArea("55S:55N,0E:130E", tall, error));
+  ASSERT_TRUE(ChooseSpacing(tall, 1.0, s, error));
+  EXPECT_DOUBLE_EQ(s, 1.25);
+  EXPECT_FALSE(SpacingFits(1.2));
 }
 
 TEST(KivarGrid, AreaTextsAreReadOrRefused) {

@@ -148,6 +148,10 @@ constexpr float kAutomaticStep = 999;     // contour step: chosen from the range
 // Spacing of the geometry record: digits 3-4 in tenths of a degree, 12
 // meaning 1.25.
 float SpacingOfDigits(int tenths);
+// The digits of a spacing in degrees; false when no digits read back as it
+// (a spacing that is not a whole number of tenths from 0.1 to 9.9, and 1.2,
+// whose digits read as 1.25).
+bool SpacingDigitsOf(double degrees, int& tenths);
 
 struct ContourGridFile {
   ProductHeader header;
