@@ -1,20 +1,17 @@
 // The one grid of a weather directory. Every field file of a directory is
 // read with the geometry of maptxt.dat and of the product drawn last, so
 // everything kivar writes into one directory shares it. The digit strings
-// of the contour header bound it: nx and ny share one signed 16-bit number
-// as digits 1-3 and 4-5 (100 <= nx <= 327, ny <= 99), and the spacing is
-// written in tenths of a degree (1.25 in place of 1.2).
+// of the contour header bound it (kContourMaxColumns and the rest of
+// fieldfile.h), and the spacing is written in tenths of a degree (1.25 in
+// place of 1.2).
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace kivar {
+#include "wtview/wt_plots/wxfiles/fieldfile.h"
 
-constexpr int kMinColumns = 100;
-constexpr int kMaxColumns = 327;
-constexpr int kMaxRows = 99;
-constexpr int kMaxColumnsAndRows = 32767;  // nx * 100 + ny
+namespace kivar {
 
 // Charts crossing the reference longitude ask for longitudes up to 360
 // beyond it plus the chart's own width; a global grid repeats its first

@@ -244,7 +244,7 @@ TEST(KivarGrid, AreaAndSpacingMustFitTheDigitStrings) {
     ASSERT_TRUE(ParseArea(c.area, a, error)) << error;
     DirectoryGrid g;
     const bool fits = MakeGrid(a, c.spacing, g, error);
-    if (c.nx >= kMinColumns) {
+    if (c.nx >= kContourMinColumns) {
       EXPECT_TRUE(fits) << error;
       EXPECT_EQ(g.nx, c.nx);
       EXPECT_EQ(g.ny, c.ny);

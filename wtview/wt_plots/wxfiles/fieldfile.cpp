@@ -276,8 +276,8 @@ bool FormatContourGridFile(const ContourGridFile& grid, std::string& bytes, std:
   bytes.clear();
   FieldRecord header;
   if (!EncodeProductHeader(grid.header, header, error)) return false;
-  if (grid.nx < 100 || grid.nx > 327 || grid.ny < 1 || grid.ny > 99 ||
-      grid.nx * 100 + grid.ny > 32767)
+  if (grid.nx < kContourMinColumns || grid.nx > kContourMaxColumns || grid.ny < 1 ||
+      grid.ny > kContourMaxRows || grid.nx * 100 + grid.ny > kContourMaxGeometry)
     return Refuse(error, "a contour grid of " + std::to_string(grid.nx) + " x " +
                              std::to_string(grid.ny) +
                              " points cannot be written: nx must be 100-327 and ny 1-99, with "
