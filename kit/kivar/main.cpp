@@ -24,6 +24,7 @@
 #include "kit/kivar/import.h"
 #include "kit/kivar/mask.h"
 #include "kit/kivar/writer.h"
+#include "wtview/wt_plots/wxfiles/landsea.h"
 
 namespace {
 

@@ -266,7 +266,7 @@ bool WriteMask(const LandMask& mask, const std::string& dir, WriteSummary& summa
     LandSeaSector sector;
     sector.number = n;
     auto classOf = [&](int row, int column) {
-      return static_cast<int>(mask.Lookup(MaskRowLatitude(n, row), MaskColumnLongitude(n, column)));
+      return static_cast<int>(mask.SectorCell(n, row, column));
     };
     if (!BuildLandSeaSector(classOf, sector, error)) return false;
     if (!WriteBytes(scratch.path / MaskIndexName(n), FormatMaskWords(sector.lsx), error) ||

@@ -473,14 +473,12 @@ TEST(KivarMask, SquareIslandFillsTheCellsWhoseCentresItHolds) {
       {10.2, 20.3, kLand}, {10.14, 20.06, kLand}, {-10.1, 20.1, kSea},
   };
   for (const Case& c : cases) EXPECT_EQ(m.Lookup(c.lat, c.lon), c.cls) << c.lat << " " << c.lon;
-  std::vector<uint8_t> row;
-  m.SectorRow(1, 102, row);  // 10.1N, from 0E
-  EXPECT_EQ(row[200], kSea);
-  EXPECT_EQ(row[201], kLand);
-  EXPECT_EQ(row[204], kLand);
-  EXPECT_EQ(row[205], kSea);
-  m.SectorRow(5, 102, row);  // 10.1S
-  EXPECT_EQ(row[201], kSea);
+  // Row 102 of sector 1 is 10.1N, column 201 20.0E.
+  EXPECT_EQ(m.SectorCell(1, 102, 201), kSea);
+  EXPECT_EQ(m.SectorCell(1, 102, 202), kLand);
+  EXPECT_EQ(m.SectorCell(1, 102, 205), kLand);
+  EXPECT_EQ(m.SectorCell(1, 102, 206), kSea);
+  EXPECT_EQ(m.SectorCell(5, 103, 202), kSea);  // 10.1S 20.1E
 }
 
 // A ring round the globe that is cut at 180 degrees, as Natural Earth's
