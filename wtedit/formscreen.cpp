@@ -144,6 +144,73 @@ bool AskYesNo(const FormScreen& screen, const std::string& question) {
   }
 }
 
+int FieldForm::NextKey(int row, std::span<const KeyZone> zones) {
+  cursor_.Show(fields_.column, row);
+  const int code = WaitFormKey(zones);
+  cursor_.Hide();
+  return code;
+}
+
+bool FieldForm::FieldKey(int code) {
+  bool changed = false;
+  if (code == kKeyRight)
+    Right();
+  else if (code == kKeyLeft)
+    Left();
+  else if (code == kKeyDown)
+    UpDown(1);
+  else if (code == kKeyUp)
+    UpDown(-1);
+  else if (FieldEditingKey(code, Text(), fields_.column, Start(), changed)) {
+    if (changed) Changed();
+  } else if (code > 0 && code < 256 && fields_.column <= End())
+    Type(static_cast<char>(code));
+  else
+    return false;
+  return true;
+}
+
+void FieldForm::ClearField(int field) {
+  fields_.text[static_cast<size_t>(field)] = BlankField(WidthOf(field));
+  Taken(field);
+}
+
+void FieldForm::MoveField(int from, int to) {
+  fields_.text[static_cast<size_t>(to)] = fields_.text[static_cast<size_t>(from)];
+  fields_.untaken[static_cast<size_t>(to)] = fields_.untaken[static_cast<size_t>(from)];
+}
+
+void FieldForm::Right() {
+  if (fields_.column < End())
+    ++fields_.column;
+  else
+    NextField();
+}
+
+void FieldForm::Left() {
+  if (fields_.column > Start())
+    --fields_.column;
+  else
+    PreviousField();
+}
+
+// Keys come upper-cased (KeyCode).
+void FieldForm::Type(char c) {
+  if (!Accepts(c)) return dev::Beep();
+  Text()[static_cast<size_t>(Offset())] = c;
+  Changed();
+  if (fields_.column == End() && fields_.field != 1)
+    Enter();
+  else
+    Right();
+}
+
+void FieldForm::Changed() {
+  ShowField(fields_.field);
+  fields_.saved = false;
+  fields_.untaken[static_cast<size_t>(fields_.field)] = true;
+}
+
 bool ReadMapPanelRegion(MapText& region, std::string& problem) {
   std::string kivar;
   if (!ReadKivarPathFile(kivar)) return false;

@@ -1,6 +1,6 @@
 // What the ship form and the storm form have in common: the palette, the
-// message line, the cursor line, the key-or-button wait, the quit question
-// and the map panel region of maptxt.dat.
+// message line, the cursor line, the key-or-button wait, the quit question,
+// the cursor and typing in the fields, and the map panel region of maptxt.dat.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,66 @@ int WaitFormKey(std::span<const KeyZone> zones);
 
 // Bell, the question on the message line, and Y or N (other keys ignored).
 bool AskYesNo(const FormScreen& screen, const std::string& question);
+
+// The cursor and the typing both forms share. Left and Right move in the
+// field and on to the previous or next one, Up and Down to the field above
+// or below, Home, End, Backspace, Del and Ins edit the field, and a
+// character lands under the cursor and moves it on. A field typed into is
+// untaken until the form takes it (Enter) or writes it; one typed to its end
+// is entered at once, except field 1, the name, so that what the form shows
+// is what its track holds. Each form says where its fields are, which one
+// follows which, what a field takes and what Enter does.
+class FieldForm {
+ public:
+  virtual ~FieldForm() = default;
+
+ protected:
+  // The part of the form's state the cursor works on.
+  struct Fields {
+    std::span<std::string> text;  // 1-based, each exactly its width
+    std::span<bool> untaken;
+    int& field;   // the field under the cursor
+    int& column;  // the cursor's screen column
+    bool& saved;
+  };
+  explicit FieldForm(Fields fields) : fields_(fields) {}
+
+  // The next key or button code, the cursor line shown on the cursor's cell
+  // of the row while waiting.
+  int NextKey(int row, std::span<const KeyZone> zones);
+  // Handles a cursor, editing or typed key: false for any other. The form
+  // looks at its own keys first (Enter and Esc are characters too).
+  bool FieldKey(int code);
+
+  std::string& Text() { return fields_.text[static_cast<size_t>(fields_.field)]; }
+  int Start() const { return ColumnOf(fields_.field); }
+  int End() const { return Start() + WidthOf(fields_.field) - 1; }
+  int Offset() const { return fields_.column - Start(); }
+  void Taken(int field) { fields_.untaken[static_cast<size_t>(field)] = false; }
+  // A blank field, taken: nothing there to wait for.
+  void ClearField(int field);
+  // A field's text moves with its untaken mark (leg and position moves).
+  void MoveField(int from, int to);
+
+  virtual int ColumnOf(int field) const = 0;
+  virtual int WidthOf(int field) const = 0;
+  virtual void NextField() = 0;
+  virtual void PreviousField() = 0;
+  virtual void UpDown(int step) = 0;
+  // Whether the field under the cursor takes the (upper-case) character.
+  virtual bool Accepts(char c) const = 0;
+  virtual void ShowField(int field) = 0;
+  virtual void Enter() = 0;
+
+ private:
+  void Right();
+  void Left();
+  void Type(char c);
+  void Changed();
+
+  Fields fields_;
+  FormCursor cursor_;
+};
 
 // The map panel region when kivar.pth names a directory with maptxt.dat.
 // False without kivar.pth; false with a line for the operator when

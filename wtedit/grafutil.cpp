@@ -106,6 +106,12 @@ PickListPlace PlacePickList(const std::string& place, int rows, int width) {
   return p;
 }
 
+int FirstRowInView(int row, int first, int shown, int count) {
+  if (row < first) first = row;
+  if (row >= first + shown) first = row - shown + 1;
+  return std::clamp(first, 1, std::max(count - shown + 1, 1));
+}
+
 void ThreeTones() {
   dev::Tone(1000, kTickMs);
   dev::Tone(1500, 2 * kTickMs);
@@ -165,8 +171,7 @@ void PickList(const std::string& title, int rows, int count, int& result,
   };
   auto moveTo = [&](int k) {
     current = std::clamp(k, 1, count);
-    if (current < first) first = current;
-    if (current > first + rows - 1) first = current - rows + 1;
+    first = FirstRowInView(current, first, rows, count);
   };
   draw();
 

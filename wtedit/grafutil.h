@@ -35,6 +35,11 @@ void PickList(const std::string& title, int rows, int count, int& result,
               int background, int titleForeground, int titleBackground, const std::string& place,
               int& grow, int tagLimit);
 
+// The first row shown by a window of `shown` rows over rows 1 to count that
+// keeps row in view, moved from first no further than it must (pick lists,
+// the forms' legs and positions).
+int FirstRowInView(int row, int first, int shown, int count);
+
 // Where a pick list goes: its cell rectangle for the place text, the rows
 // shown and the width.
 struct PickListPlace {

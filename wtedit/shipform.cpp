@@ -59,9 +59,12 @@ std::string SoaText(float soa, double roundUp) {
   return FitField(num::Digits(shown), 4);
 }
 
-class ShipForm {
+class ShipForm : public FieldForm {
  public:
-  ShipForm(Editor& editor, ShipFormState& form) : ed_(editor), f_(form) {}
+  ShipForm(Editor& editor, ShipFormState& form)
+      : FieldForm({form.fields, form.untaken, form.field, form.column, form.saved}),
+        ed_(editor),
+        f_(form) {}
 
   void Run();
   void Layout();
@@ -75,15 +78,14 @@ class ShipForm {
     const int leg = ShipFieldLeg(field);
     return leg == 0 ? 2 : kFirstLegRow + leg - f_.firstLeg;
   }
-  int Start() const { return ShipFieldColumn(Kind()); }
-  int End() const { return Start() + ShipFieldWidth(Kind()) - 1; }
+  int ColumnOf(int field) const override { return ShipFieldColumn(ShipFieldKindOf(field)); }
+  int WidthOf(int field) const override { return ShipFieldWidth(ShipFieldKindOf(field)); }
   bool Visible(int leg) const {
     return leg >= f_.firstLeg && leg < f_.firstLeg + kShipFormVisibleLegs;
   }
-  bool OnLegRow() const { return Leg() > 0; }
 
   // Drawing.
-  void ShowField(int field);
+  void ShowField(int field) override;
   void ShowLeg(int leg);
   void ShowLegs();
   void ShowButtons(int pressedLetter = 0);
@@ -96,26 +98,21 @@ class ShipForm {
 
   // Moving.
   void GoTo(int field, bool atEnd = false);
-  void NextField();
-  void PreviousField();
+  void NextField() override;
+  void PreviousField() override;
   void ScrollTo(int leg);
-  void Right();
-  void Left();
-  void UpDown(int step);
+  void UpDown(int step) override;
 
   // Editing.
-  void Type(char c);
-  std::string& Text() { return f_.fields[static_cast<size_t>(f_.field)]; }
-  int Offset() const { return f_.column - Start(); }
+  bool Accepts(char c) const override;
   void InsertLeg();
   void DeleteLeg();
   void MoveLeg(int from, int to);
   void MarkDeparture();
-  void Taken(int field) { f_.untaken[static_cast<size_t>(field)] = false; }
   int FirstUntakenField() const;
 
   // Enter.
-  void Enter();
+  void Enter() override;
   bool EnterPlace();
   bool EnterNav();
   bool EnterSoa();
@@ -129,12 +126,9 @@ class ShipForm {
   void Quit();
   void RedrawPanels();
 
-  int ReadKey();
-
   Editor& ed_;
   ShipFormState& f_;
   FormScreen screen_{24, 2, 78, 15, 1};
-  FormCursor cursor_;
 };
 
 void ShipForm::Layout() {
@@ -214,14 +208,10 @@ void ShipForm::GoTo(int field, bool atEnd) {
 }
 
 void ShipForm::ScrollTo(int leg) {
-  int first = f_.firstLeg;
-  if (leg < first) first = leg;
-  if (leg >= first + kShipFormVisibleLegs) first = leg - kShipFormVisibleLegs + 1;
-  first = std::clamp(first, 1, kShipFormLegs - kShipFormVisibleLegs + 1);
-  if (first != f_.firstLeg) {
-    f_.firstLeg = first;
-    ShowLegs();
-  }
+  const int first = FirstRowInView(leg, f_.firstLeg, kShipFormVisibleLegs, kShipFormLegs);
+  if (first == f_.firstLeg) return;
+  f_.firstLeg = first;
+  ShowLegs();
 }
 
 void ShipForm::NextField() {
@@ -244,20 +234,6 @@ void ShipForm::PreviousField() {
   GoTo(f_.field - 1, true);
 }
 
-void ShipForm::Right() {
-  if (f_.column < End())
-    ++f_.column;
-  else if (!(Leg() == kShipFormLegs && Kind() == kDtgField))
-    NextField();
-}
-
-void ShipForm::Left() {
-  if (f_.column > Start())
-    --f_.column;
-  else
-    PreviousField();
-}
-
 void ShipForm::UpDown(int step) {
   const int leg = Leg();
   const int offset = Offset();
@@ -278,32 +254,20 @@ void ShipForm::UpDown(int step) {
   f_.column = std::min(Start() + offset, End());
 }
 
-void ShipForm::Type(char c) {
+// Letters, digits and blanks, and a dot outside the ship name; the
+// classification comes from its list, and the departure has no navigation
+// type or SOA.
+bool ShipForm::Accepts(char c) const {
   const int kind = Kind();
-  if (kind == kClassField) return dev::Beep();
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  if (kind == kClassField) return false;
   const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
-  if (!letterOrDigit && !(c == '.' && kind != kShipNameField)) return dev::Beep();
-  if (OnLegRow() && Leg() == 1 && (kind == kNavField || kind == kSoaField)) return dev::Beep();
-  Text()[static_cast<size_t>(Offset())] = c;
-  ShowField(f_.field);
-  f_.saved = false;
-  f_.untaken[static_cast<size_t>(f_.field)] = true;
-  // A field typed to its end is taken as if Enter had been pressed, so
-  // that what the form shows is what the route holds.
-  if (f_.column == End() && kind != kShipNameField)
-    Enter();
-  else
-    Right();
+  if (!letterOrDigit && !(c == '.' && kind != kShipNameField)) return false;
+  return !(Leg() == 1 && (kind == kNavField || kind == kSoaField));
 }
 
 void ShipForm::MoveLeg(int from, int to) {
-  for (int kind = kPlaceField; kind <= kDtgField; ++kind) {
-    const auto t = static_cast<size_t>(ShipLegField(to, kind));
-    const auto f = static_cast<size_t>(ShipLegField(from, kind));
-    f_.fields[t] = f_.fields[f];
-    f_.untaken[t] = f_.untaken[f];
-  }
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind)
+    MoveField(ShipLegField(from, kind), ShipLegField(to, kind));
   f_.legs[static_cast<size_t>(to)] = f_.legs[static_cast<size_t>(from)];
 }
 
@@ -324,10 +288,7 @@ void ShipForm::InsertLeg() {
   const int leg = Leg();
   if (leg == 0 || f_.legsInUse >= kShipFormLegs) return dev::Beep();
   for (int l = kShipFormLegs; l > leg; --l) MoveLeg(l - 1, l);
-  for (int kind = kPlaceField; kind <= kDtgField; ++kind) {
-    f_.fields[static_cast<size_t>(ShipLegField(leg, kind))] = BlankField(ShipFieldWidth(kind));
-    Taken(ShipLegField(leg, kind));
-  }
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind) ClearField(ShipLegField(leg, kind));
   f_.legs[static_cast<size_t>(leg)] = TrackPoint{};
   ++f_.legsInUse;
   MarkDeparture();
@@ -340,11 +301,8 @@ void ShipForm::DeleteLeg() {
   const int leg = Leg();
   if (leg == 0 || leg > f_.legsInUse) return dev::Beep();
   for (int l = leg; l < kShipFormLegs; ++l) MoveLeg(l + 1, l);
-  for (int kind = kPlaceField; kind <= kDtgField; ++kind) {
-    f_.fields[static_cast<size_t>(ShipLegField(f_.legsInUse, kind))] =
-        BlankField(ShipFieldWidth(kind));
-    Taken(ShipLegField(f_.legsInUse, kind));
-  }
+  for (int kind = kPlaceField; kind <= kDtgField; ++kind)
+    ClearField(ShipLegField(f_.legsInUse, kind));
   f_.legs[static_cast<size_t>(f_.legsInUse)] = TrackPoint{};
   --f_.legsInUse;
   MarkDeparture();
@@ -652,15 +610,6 @@ void ShipForm::Quit() {
   f_.quit = AskYesNo(screen_, "Route has not been saved. Quit anyway (Y/N)?");
 }
 
-int ShipForm::ReadKey() {
-  static const KeyZone kZones[] = {{555, 76, 635, 96, AltCode('H')},
-                                   {555, 96, 635, 116, AltCode('L')},
-                                   {555, 116, 635, 136, AltCode('S')},
-                                   {555, 136, 635, 156, AltCode('A')},
-                                   {555, 156, 635, 176, AltCode('Q')}};
-  return WaitFormKey(kZones);
-}
-
 void ShipForm::Run() {
   if (f_.legsInUse > 0) RedrawPanels();
   if (f_.loadProblem.empty())
@@ -668,44 +617,27 @@ void ShipForm::Run() {
   else
     Error(f_.loadProblem, 2);
   dev::MouseInit();
+  static constexpr KeyZone kZones[] = {{555, 76, 635, 96, kAltH},
+                                       {555, 96, 635, 116, kAltL},
+                                       {555, 116, 635, 136, kAltS},
+                                       {555, 136, 635, 156, kAltA},
+                                       {555, 156, 635, 176, kAltQ}};
   while (!f_.quit) {
-    cursor_.Show(f_.column, Row());
-    const int code = ReadKey();
-    cursor_.Hide();
-    if (code == kKeyRight)
-      Right();
-    else if (code == kKeyLeft)
-      Left();
-    else if (bool changed = false; FieldEditingKey(code, Text(), f_.column, Start(), changed)) {
-      if (changed) {
-        ShowField(f_.field);
-        f_.saved = false;
-        f_.untaken[static_cast<size_t>(f_.field)] = true;
-      }
-    } else if (code == kKeyDown)
-      UpDown(1);
-    else if (code == kKeyUp)
-      UpDown(-1);
-    else if (code == kKeyF3)
-      InsertLeg();
-    else if (code == kKeyF4)
-      DeleteLeg();
-    else if (code == AltCode('L'))
-      LineType();
-    else if (code == AltCode('H') || code == kKeyF1)
-      Help();
-    else if (code == kKeyEnter)
-      Enter();
-    else if (code == AltCode('S'))
-      Save(false);
-    else if (code == AltCode('A'))
-      Save(true);
-    else if (code == AltCode('Q') || code == kKeyEsc)
-      Quit();
-    else if (code > 0 && code < 256 && f_.column <= End())
-      Type(static_cast<char>(code));
-    else
-      dev::Beep();
+    const int code = NextKey(Row(), kZones);
+    switch (code) {
+      case kKeyF3: InsertLeg(); break;
+      case kKeyF4: DeleteLeg(); break;
+      case kAltL: LineType(); break;
+      case kAltH:
+      case kKeyF1: Help(); break;
+      case kKeyEnter: Enter(); break;
+      case kAltS: Save(false); break;
+      case kAltA: Save(true); break;
+      case kAltQ:
+      case kKeyEsc: Quit(); break;
+      default:
+        if (!FieldKey(code)) dev::Beep();
+    }
   }
 }
 

@@ -29,26 +29,27 @@ bool AllDigits(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-class StormForm {
+class StormForm : public FieldForm {
  public:
-  StormForm(Editor& editor, StormFormState& form) : ed_(editor), f_(form) {}
+  StormForm(Editor& editor, StormFormState& form)
+      : FieldForm({form.fields, form.untaken, form.field, form.column, form.saved}),
+        ed_(editor),
+        f_(form) {}
   void Layout();
   void Run();
 
  private:
   int Kind() const { return StormFieldKindOf(f_.field); }
   int Position() const { return StormFieldPosition(f_.field); }
-  int Start() const { return StormFieldColumn(f_.field); }
-  int End() const { return Start() + StormFieldWidth(f_.field) - 1; }
+  int ColumnOf(int field) const override { return StormFieldColumn(field); }
+  int WidthOf(int field) const override { return StormFieldWidth(field); }
   int RowOf(int field) const {
     const int p = StormFieldPosition(field);
     return p == 0 ? kNameRow : kFirstRow + p - f_.first;
   }
   bool Visible(int p) const { return p >= f_.first && p < f_.first + kStormFormVisible; }
-  std::string& Text() { return f_.fields[static_cast<size_t>(f_.field)]; }
-  int Offset() const { return f_.column - Start(); }
 
-  void ShowField(int field);
+  void ShowField(int field) override;
   void ShowPosition(int p);
   void ShowPositions();
   void ShowButtons(char pressed = 0);
@@ -60,19 +61,16 @@ class StormForm {
 
   void GoTo(int field, bool atEnd = false);
   void ScrollTo(int p);
-  void NextField();
-  void PreviousField();
-  void Right();
-  void Left();
-  void UpDown(int step);
-  void Type(char c);
+  void NextField() override;
+  void PreviousField() override;
+  void UpDown(int step) override;
+  bool Accepts(char c) const override;
   void MovePosition(int from, int to);
-  void Taken(int field) { f_.untaken[static_cast<size_t>(field)] = false; }
   int FirstUntakenField() const;
   void InsertPosition();
   void DeletePosition();
 
-  void Enter();
+  void Enter() override;
   bool EnterPosition();
   bool EnterRadius();
   bool EnterDtg();
@@ -84,7 +82,6 @@ class StormForm {
   Editor& ed_;
   StormFormState& f_;
   FormScreen screen_{24, 3, 76, 15, 1};
-  FormCursor cursor_;
 };
 
 void StormForm::Layout() {
@@ -153,14 +150,10 @@ void StormForm::ShowButtons(char pressed) {
 }
 
 void StormForm::ScrollTo(int p) {
-  int first = f_.first;
-  if (p < first) first = p;
-  if (p >= first + kStormFormVisible) first = p - kStormFormVisible + 1;
-  first = std::clamp(first, 1, kStormFormPositions - kStormFormVisible + 1);
-  if (first != f_.first) {
-    f_.first = first;
-    ShowPositions();
-  }
+  const int first = FirstRowInView(p, f_.first, kStormFormVisible, kStormFormPositions);
+  if (first == f_.first) return;
+  f_.first = first;
+  ShowPositions();
 }
 
 void StormForm::GoTo(int field, bool atEnd) {
@@ -182,20 +175,6 @@ void StormForm::PreviousField() {
   GoTo(f_.field == 4 ? 1 : f_.field - 1, true);
 }
 
-void StormForm::Right() {
-  if (f_.column < End())
-    ++f_.column;
-  else
-    NextField();
-}
-
-void StormForm::Left() {
-  if (f_.column > Start())
-    --f_.column;
-  else
-    PreviousField();
-}
-
 void StormForm::UpDown(int step) {
   const int p = Position();
   const int offset = Offset();
@@ -210,28 +189,14 @@ void StormForm::UpDown(int step) {
   f_.column = std::min(Start() + offset, End());
 }
 
-void StormForm::Type(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  const bool text = Kind() == kStormTextField;
-  if (text ? (c < 32 || c > 122) : (c < '0' || c > '9')) return dev::Beep();
-  Text()[static_cast<size_t>(Offset())] = c;
-  ShowField(f_.field);
-  f_.saved = false;
-  f_.untaken[static_cast<size_t>(f_.field)] = true;
-  // A field typed to its end is taken as if Enter had been pressed.
-  if (f_.column == End() && f_.field != 1)
-    Enter();
-  else
-    Right();
+// The name and the positions take text, the radius and the DTG digits.
+bool StormForm::Accepts(char c) const {
+  return Kind() == kStormTextField ? c >= 32 && c <= 122 : c >= '0' && c <= '9';
 }
 
 void StormForm::MovePosition(int from, int to) {
-  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind) {
-    const auto t = static_cast<size_t>(StormPositionField(to, kind));
-    const auto f = static_cast<size_t>(StormPositionField(from, kind));
-    f_.fields[t] = f_.fields[f];
-    f_.untaken[t] = f_.untaken[f];
-  }
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
+    MoveField(StormPositionField(from, kind), StormPositionField(to, kind));
   f_.positions[static_cast<size_t>(to)] = f_.positions[static_cast<size_t>(from)];
 }
 
@@ -239,11 +204,8 @@ void StormForm::InsertPosition() {
   const int p = Position();
   if (p == 0 || f_.inUse >= kStormFormPositions) return dev::Beep();
   for (int q = kStormFormPositions; q > p; --q) MovePosition(q - 1, q);
-  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind) {
-    f_.fields[static_cast<size_t>(StormPositionField(p, kind))] =
-        BlankField(StormFieldWidth(StormPositionField(p, kind)));
-    Taken(StormPositionField(p, kind));
-  }
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
+    ClearField(StormPositionField(p, kind));
   f_.positions[static_cast<size_t>(p)] = StormPosition{};
   ++f_.inUse;
   f_.saved = false;
@@ -255,11 +217,8 @@ void StormForm::DeletePosition() {
   const int p = Position();
   if (p == 0 || p > f_.inUse) return dev::Beep();
   for (int q = p; q < kStormFormPositions; ++q) MovePosition(q + 1, q);
-  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind) {
-    f_.fields[static_cast<size_t>(StormPositionField(f_.inUse, kind))] =
-        BlankField(StormFieldWidth(StormPositionField(f_.inUse, kind)));
-    Taken(StormPositionField(f_.inUse, kind));
-  }
+  for (int kind = kStormTextField; kind <= kStormDtgField; ++kind)
+    ClearField(StormPositionField(f_.inUse, kind));
   f_.positions[static_cast<size_t>(f_.inUse)] = StormPosition{};
   --f_.inUse;
   f_.saved = false;
@@ -475,43 +434,23 @@ void StormForm::Run() {
   else
     Message("Enter the storm name");
   dev::MouseInit();
-  static const KeyZone kZones[] = {{545, 20, 625, 40, AltCode('H')},
-                                   {545, 40, 625, 60, AltCode('S')},
-                                   {545, 60, 625, 80, AltCode('Q')}};
+  static constexpr KeyZone kZones[] = {
+      {545, 20, 625, 40, kAltH}, {545, 40, 625, 60, kAltS}, {545, 60, 625, 80, kAltQ}};
   while (!f_.quit) {
-    cursor_.Show(f_.column, RowOf(f_.field));
-    const int code = WaitFormKey(kZones);
-    cursor_.Hide();
-    if (code == kKeyRight)
-      Right();
-    else if (code == kKeyLeft)
-      Left();
-    else if (bool changed = false; FieldEditingKey(code, Text(), f_.column, Start(), changed)) {
-      if (changed) {
-        ShowField(f_.field);
-        f_.saved = false;
-        f_.untaken[static_cast<size_t>(f_.field)] = true;
-      }
-    } else if (code == kKeyDown)
-      UpDown(1);
-    else if (code == kKeyUp)
-      UpDown(-1);
-    else if (code == kKeyF3)
-      InsertPosition();
-    else if (code == kKeyF4)
-      DeletePosition();
-    else if (code == AltCode('H') || code == kKeyF1)
-      Help();
-    else if (code == kKeyEnter)
-      Enter();
-    else if (code == AltCode('S'))
-      Save();
-    else if (code == AltCode('Q') || code == kKeyEsc || code == kKeyF10)
-      Quit();
-    else if (code > 0 && code < 256 && f_.column <= End())
-      Type(static_cast<char>(code));
-    else
-      dev::Beep();
+    const int code = NextKey(RowOf(f_.field), kZones);
+    switch (code) {
+      case kKeyF3: InsertPosition(); break;
+      case kKeyF4: DeletePosition(); break;
+      case kAltH:
+      case kKeyF1: Help(); break;
+      case kKeyEnter: Enter(); break;
+      case kAltS: Save(); break;
+      case kAltQ:
+      case kKeyEsc:
+      case kKeyF10: Quit(); break;
+      default:
+        if (!FieldKey(code)) dev::Beep();
+    }
   }
 }
 

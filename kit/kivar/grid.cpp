@@ -56,9 +56,14 @@ int CountAlong(double from, double to, double spacing) {
 }  // namespace
 
 bool SpacingFits(double spacing) {
-  if (std::fabs(spacing - 1.25) < kEps) return true;
-  const double tenths = spacing * 10;
-  return tenths > 0.5 && tenths < 99.5 && std::fabs(tenths - std::round(tenths)) < kEps;
+  int tenths = 0;
+  return SpacingDigitsOf(spacing, tenths);
+}
+
+std::string SpacingAdvice(double spacing) {
+  std::string advice = "use tenths of a degree from 0.1 to 9.9, or 1.25";
+  if (std::fabs(spacing - 1.2) < kEps) advice += "; 1.2 itself would read as 1.25";
+  return advice;
 }
 
 bool ParseArea(const std::string& text, Area& out, std::string& error) {
@@ -98,10 +103,8 @@ bool MakeGrid(const Area& area, double spacing, DirectoryGrid& out, std::string&
               double globalRefLon) {
   char buf[200];
   if (!SpacingFits(spacing)) {
-    std::snprintf(buf, sizeof buf,
-                  "a spacing of %g degrees cannot be written: use tenths of a degree from 0.1 to "
-                  "9.9, or 1.25",
-                  spacing);
+    std::snprintf(buf, sizeof buf, "a spacing of %g degrees cannot be written: %s", spacing,
+                  SpacingAdvice(spacing).c_str());
     error = buf;
     return false;
   }
@@ -115,35 +118,35 @@ bool MakeGrid(const Area& area, double spacing, DirectoryGrid& out, std::string&
     g.refLon = std::fmod(std::fmod(globalRefLon, 360.0) + 360.0, 360.0);
     const int whole = CountAlong(0, 360, spacing);
     const int wanted = CountAlong(0, 360 + kGlobalOverlapDeg, spacing);
-    const int rowRoom = (kMaxColumnsAndRows - g.ny) / 100;
-    g.nx = std::max(whole, std::min({wanted, kMaxColumns, rowRoom}));
+    const int rowRoom = (kContourMaxGeometry - g.ny) / 100;
+    g.nx = std::max(whole, std::min({wanted, kContourMaxColumns, rowRoom}));
   } else {
     g.refLon = area.west;
     g.nx = CountAlong(area.west, area.east, spacing);
   }
   const char* what = area.global ? "the whole globe" : "the area";
-  if (g.ny > kMaxRows) {
+  if (g.ny > kContourMaxRows) {
     std::snprintf(buf, sizeof buf,
                   "%s at %g degrees needs %d rows; at most %d fit: choose a coarser spacing or a "
                   "smaller area",
-                  what, spacing, g.ny, kMaxRows);
+                  what, spacing, g.ny, kContourMaxRows);
     error = buf;
     return false;
   }
-  if (g.nx > kMaxColumns || g.nx * 100 + g.ny > kMaxColumnsAndRows) {
+  if (g.nx > kContourMaxColumns || g.nx * 100 + g.ny > kContourMaxGeometry) {
     std::snprintf(buf, sizeof buf,
                   "%s at %g degrees needs %d columns of %d rows; at most %d columns fit: choose a "
                   "coarser spacing or a narrower area",
                   what, spacing, g.nx, g.ny,
-                  std::min(kMaxColumns, (kMaxColumnsAndRows - g.ny) / 100));
+                  std::min(kContourMaxColumns, (kContourMaxGeometry - g.ny) / 100));
     error = buf;
     return false;
   }
-  if (g.nx < kMinColumns) {
+  if (g.nx < kContourMinColumns) {
     std::snprintf(buf, sizeof buf,
                   "%s at %g degrees has %d columns; the field files need at least %d: choose a "
                   "finer spacing or a wider area",
-                  what, spacing, g.nx, kMinColumns);
+                  what, spacing, g.nx, kContourMinColumns);
     error = buf;
     return false;
   }
@@ -172,9 +175,10 @@ bool ChooseSpacing(const Area& area, double sourceSpacing, double& spacing, std:
       spacing = *it;
       return true;
     }
-  error = "no spacing fits this area into the field files (at most " + std::to_string(kMaxRows) +
-          " rows and " + std::to_string(kMaxColumns) + " columns, at least " +
-          std::to_string(kMinColumns) + " columns): choose another --area";
+  error = "no spacing fits this area into the field files (at most " +
+          std::to_string(kContourMaxRows) + " rows and " + std::to_string(kContourMaxColumns) +
+          " columns, at least " + std::to_string(kContourMinColumns) +
+          " columns): choose another --area";
   return false;
 }
 

@@ -1,20 +1,17 @@
 // The one grid of a weather directory. Every field file of a directory is
 // read with the geometry of maptxt.dat and of the product drawn last, so
 // everything kivar writes into one directory shares it. The digit strings
-// of the contour header bound it: nx and ny share one signed 16-bit number
-// as digits 1-3 and 4-5 (100 <= nx <= 327, ny <= 99), and the spacing is
-// written in tenths of a degree (or 1.25).
+// of the contour header bound it (kContourMaxColumns and the rest of
+// fieldfile.h), and the spacing is written in tenths of a degree (1.25 in
+// place of 1.2).
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace kivar {
+#include "wtview/wt_plots/wxfiles/fieldfile.h"
 
-constexpr int kMinColumns = 100;
-constexpr int kMaxColumns = 327;
-constexpr int kMaxRows = 99;
-constexpr int kMaxColumnsAndRows = 32767;  // nx * 100 + ny
+namespace kivar {
 
 // Charts crossing the reference longitude ask for longitudes up to 360
 // beyond it plus the chart's own width; a global grid repeats its first
@@ -39,8 +36,11 @@ struct DirectoryGrid {
   size_t Points() const { return static_cast<size_t>(nx) * ny; }
 };
 
-// Spacings a contour header can state: tenths of a degree, and 1.25.
+// Spacings a contour header can state: tenths of a degree, and 1.25 in
+// place of 1.2 (SpacingDigitsOf of the field files).
 bool SpacingFits(double spacing);
+// What to ask for instead of a spacing that does not fit.
+std::string SpacingAdvice(double spacing);
 
 // "global", or "S:N,W:E" with degrees as signed numbers or with hemisphere
 // letters (20N:65N,80W:10E). False with a reason.

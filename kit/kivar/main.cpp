@@ -24,6 +24,7 @@
 #include "kit/kivar/import.h"
 #include "kit/kivar/mask.h"
 #include "kit/kivar/writer.h"
+#include "wtview/wt_plots/wxfiles/landsea.h"
 
 namespace {
 
@@ -52,8 +53,9 @@ const char* const kUsageText =
     "  --dir DIR      the weather directory; default: the one kivar.pth names\n"
     "  --area AREA    global, or SOUTH:NORTH,WEST:EAST such as 20N:65N,80W:10E;\n"
     "                 default: what the first usable message covers\n"
-    "  --spacing DEG  grid spacing, tenths of a degree or 1.25; default: the finest\n"
-    "                 the field files can hold, no finer than the source\n"
+    "  --spacing DEG  grid spacing, tenths of a degree (1.25 in place of 1.2);\n"
+    "                 default: the finest the field files can hold, no finer than\n"
+    "                 the source\n"
     "  --drive DRIVE  the drive root (default WT_DRIVE)\n"
     "  --atlas DIR    the world-atlas folder (default WT_ATLAS_DIR, else\n"
     "                 data/node_modules/world-atlas)\n"
@@ -254,8 +256,7 @@ int Import(const Args& a) {
     char* end = nullptr;
     options.spacing = std::strtod(a.spacing.c_str(), &end);
     if (end == a.spacing.c_str() || *end || !SpacingFits(options.spacing))
-      return UsageError("--spacing " + a.spacing +
-                        ": use tenths of a degree from 0.1 to 9.9, or 1.25");
+      return UsageError("--spacing " + a.spacing + ": " + SpacingAdvice(options.spacing));
   }
   std::string dir;
   if (!WeatherDir(a.dir, dir, error)) return Fail(error);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wtview/wt_plots/wxfiles/landsea.h"
+
 namespace kivar {
 namespace {
 
@@ -49,11 +51,8 @@ uint8_t LandMask::Lookup(double lat, double lon) const {
   return At(static_cast<int>(std::lround(lat * 10)), static_cast<int>(std::lround(lon * 10)));
 }
 
-void LandMask::SectorRow(int sector, int row, std::vector<uint8_t>& out) const {
-  const int lat10 = sector <= 4 ? row - 1 : -(row - 1);
-  const int lon0 = 900 * ((sector - 1) % 4);
-  out.resize(kMaskColumns);
-  for (int c = 0; c < kMaskColumns; ++c) out[c] = At(lat10, lon0 + c);
+uint8_t LandMask::SectorCell(int sector, int row, int column) const {
+  return Lookup(MaskRowLatitude(sector, row), MaskColumnLongitude(sector, column));
 }
 
 LandMask RasteriseLand(const std::vector<wtbank::GeoLine>& rings, const MaskProgress& progress) {

@@ -1,9 +1,7 @@
 // The land/sea mask at 0.1 degree from land polygons: each cell is
 // classified at its centre by an even-odd scan of the rings along its
-// latitude. The mask files split the globe into eight sectors of 90
-// degrees per hemisphere, each of 901 rows (row 1 the equator, row 901 the
-// pole) of 900 cells; cell (row, column) of sector n is centred at
-// latitude +-(row - 1) / 10 and longitude 90 * ((n - 1) mod 4) + (column - 1) / 10.
+// latitude. How the mask files split it into sectors, rows and columns is
+// wxfiles' landsea.h.
 #pragma once
 
 #include <array>
@@ -16,9 +14,6 @@
 
 namespace kivar {
 
-constexpr int kMaskSectors = 8;
-constexpr int kMaskRows = 901;
-constexpr int kMaskColumns = 900;
 constexpr uint8_t kSea = 0, kLand = 1;
 
 struct LandMask {
@@ -29,8 +24,9 @@ struct LandMask {
   uint8_t At(int latTenths, int lonTenths) const;  // -900..900, any longitude in tenths
   // The class of the cell nearest a position, as the mask lookup rounds.
   uint8_t Lookup(double lat, double lon) const;
-  // Sector n (1-8), row 1-901, columns 1-900, as the mask files hold it.
-  void SectorRow(int sector, int row, std::vector<uint8_t>& out) const;
+  // The class the mask files hold at row, column of sector n: that of the
+  // cell the chart's lookup reads there (MaskRowLatitude, MaskColumnLongitude).
+  uint8_t SectorCell(int sector, int row, int column) const;
 };
 
 // Progress: rows done and the row count.

@@ -137,10 +137,6 @@ std::string StepText(double step) {
   return buf;
 }
 
-int SpacingTenths(double spacing) {
-  return std::fabs(spacing - 1.25) < 1e-6 ? 12 : static_cast<int>(std::lround(spacing * 10));
-}
-
 bool Encode(const Forecast& f, const ProductSeries& p, const StepKey& key, std::string& bytes,
             std::string& error) {
   const DirectoryGrid& g = f.grid;
@@ -150,7 +146,11 @@ bool Encode(const Forecast& f, const ProductSeries& p, const StepKey& key, std::
     c.stepText = StepText(p.spec.contourStep);
     c.levelStep = static_cast<float>(p.spec.contourStep > 0 ? p.spec.contourStep : kAutomaticStep);
     c.smoothing = p.spec.smoothing;
-    c.spacingTenths = SpacingTenths(g.spacing);
+    if (!SpacingDigitsOf(g.spacing, c.spacingTenths)) {
+      // MakeGrid lays only grids whose spacing the header can state.
+      error = "the grid's spacing cannot be written";
+      return false;
+    }
     c.spacing = static_cast<float>(g.spacing);
     c.landMask = p.spec.landMask;
     c.nx = g.nx;
@@ -266,7 +266,7 @@ bool WriteMask(const LandMask& mask, const std::string& dir, WriteSummary& summa
     LandSeaSector sector;
     sector.number = n;
     auto classOf = [&](int row, int column) {
-      return static_cast<int>(mask.Lookup(MaskRowLatitude(n, row), MaskColumnLongitude(n, column)));
+      return static_cast<int>(mask.SectorCell(n, row, column));
     };
     if (!BuildLandSeaSector(classOf, sector, error)) return false;
     if (!WriteBytes(scratch.path / MaskIndexName(n), FormatMaskWords(sector.lsx), error) ||

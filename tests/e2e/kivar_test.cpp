@@ -74,6 +74,9 @@ TEST(KivarTool, HelpAndWrongCommandLines) {
       {"import --area 95N:10N,0E:10E x.grb", "kivar: \"95N\" is beyond 90 degrees of latitude"},
       {"import --spacing 0.25 x.grb",
        "kivar: --spacing 0.25: use tenths of a degree from 0.1 to 9.9, or 1.25"},
+      {"import --spacing 1.2 x.grb",
+       "kivar: --spacing 1.2: use tenths of a degree from 0.1 to 9.9, or 1.25; 1.2 itself would "
+       "read as 1.25"},
       {"demo --base 2026-13-01T00", "kivar: --base 2026-13-01T00 is not a time YYYY-MM-DDTHH"},
       {"mask --base 2026-12-24T00", "kivar: --base does not go with mask"},
       {"demo x.grb", "kivar: demo takes no files (x.grb)"},

@@ -64,6 +64,22 @@ TEST(ParsePosition, ReadsTheTypedForms) {
   }
 }
 
+TEST(FirstRowInView, MovesTheWindowNoFurtherThanItMust) {
+  struct Case {
+    int row, first, shown, count, want;
+  } cases[] = {
+      {5, 3, 7, 50, 3},     // in view: the window stays
+      {2, 3, 7, 50, 2},     // above: it comes up to the row
+      {11, 3, 7, 50, 5},    // below: the row becomes the last shown
+      {50, 40, 7, 50, 44},  // the last row at the foot
+      {1, 44, 7, 50, 1},    // back to the top
+      {3, 1, 7, 4, 1},      // fewer rows than the window
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FirstRowInView(c.row, c.first, c.shown, c.count), c.want)
+        << c.row << " from " << c.first;
+}
+
 TEST(PlacePickList, RowColumnTextAndCentres) {
   PickListPlace p = PlacePickList("4:45", 12, 26);
   EXPECT_EQ(p.top, 4);

@@ -235,6 +235,7 @@ TEST(KivarGrid, AreaAndSpacingMustFitTheDigitStrings) {
       {"20N:65N,80W:10E", 0.3, false, 0, 0},    // 301 columns but 151 rows
       {"20N:65N,80W:10E", 1.25, true, 73, 37},  // too few columns: below
       {"0N:40N,140E:120W", 1.0, true, 101, 41},
+      {"55S:55N,0E:130E", 1.2, false, 0, 0},  // its digits, 12, would read as 1.25
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.area) + " at " + std::to_string(c.spacing));
@@ -243,7 +244,7 @@ TEST(KivarGrid, AreaAndSpacingMustFitTheDigitStrings) {
     ASSERT_TRUE(ParseArea(c.area, a, error)) << error;
     DirectoryGrid g;
     const bool fits = MakeGrid(a, c.spacing, g, error);
-    if (c.nx >= kMinColumns) {
+    if (c.nx >= kContourMinColumns) {
       EXPECT_TRUE(fits) << error;
       EXPECT_EQ(g.nx, c.nx);
       EXPECT_EQ(g.ny, c.ny);
@@ -270,6 +271,13 @@ TEST(KivarGrid, ChosenSpacingIsTheSourcesWhenItFits) {
   EXPECT_DOUBLE_EQ(s, 2.0);
   ASSERT_TRUE(ChooseSpacing(atlantic, 2.5, s, error));  // 100 columns need 0.9 degrees here
   EXPECT_DOUBLE_EQ(s, 0.9);
+  // 110 degrees of latitude need more than 1.1 degrees for 99 rows; 1.2
+  // cannot be written, so 1.25.
+  Area tall;
+  ASSERT_TRUE(ParseArea("55S:55N,0E:130E", tall, error));
+  ASSERT_TRUE(ChooseSpacing(tall, 1.0, s, error));
+  EXPECT_DOUBLE_EQ(s, 1.25);
+  EXPECT_FALSE(SpacingFits(1.2));
 }
 
 TEST(KivarGrid, AreaTextsAreReadOrRefused) {
@@ -465,14 +473,12 @@ TEST(KivarMask, SquareIslandFillsTheCellsWhoseCentresItHolds) {
       {10.2, 20.3, kLand}, {10.14, 20.06, kLand}, {-10.1, 20.1, kSea},
   };
   for (const Case& c : cases) EXPECT_EQ(m.Lookup(c.lat, c.lon), c.cls) << c.lat << " " << c.lon;
-  std::vector<uint8_t> row;
-  m.SectorRow(1, 102, row);  // 10.1N, from 0E
-  EXPECT_EQ(row[200], kSea);
-  EXPECT_EQ(row[201], kLand);
-  EXPECT_EQ(row[204], kLand);
-  EXPECT_EQ(row[205], kSea);
-  m.SectorRow(5, 102, row);  // 10.1S
-  EXPECT_EQ(row[201], kSea);
+  // Row 102 of sector 1 is 10.1N, column 201 20.0E.
+  EXPECT_EQ(m.SectorCell(1, 102, 201), kSea);
+  EXPECT_EQ(m.SectorCell(1, 102, 202), kLand);
+  EXPECT_EQ(m.SectorCell(1, 102, 205), kLand);
+  EXPECT_EQ(m.SectorCell(1, 102, 206), kSea);
+  EXPECT_EQ(m.SectorCell(5, 103, 202), kSea);  // 10.1S 20.1E
 }
 
 // A ring round the globe that is cut at 180 degrees, as Natural Earth's

@@ -178,6 +178,19 @@ TEST(ContourGrid, GeometryRecordAsTheExamplesRead) {
   EXPECT_FLOAT_EQ(GridValue(MakeFieldRecord(0, 32767, 999)), 3276799.9f);
 }
 
+TEST(ContourGrid, SpacingDigitsReadBackAsTheSpacing) {
+  // Every spacing that has digits reads back as itself.
+  for (int t = 1; t <= 99; ++t) {
+    const double degrees = t == 12 ? 1.25 : t / 10.0;
+    int tenths = 0;
+    ASSERT_TRUE(SpacingDigitsOf(degrees, tenths)) << degrees;
+    EXPECT_FLOAT_EQ(SpacingOfDigits(tenths), static_cast<float>(degrees));
+  }
+  int tenths = 0;
+  for (double degrees : {1.2, 0.0, 0.05, 0.25, 10.0, -2.5})
+    EXPECT_FALSE(SpacingDigitsOf(degrees, tenths)) << degrees << " has no digits of its own";
+}
+
 TEST(ContourGrid, WrittenGridReadsBack) {
   ContourGridFile g = SmallGrid(100, 3);
   g.landMask = true;

@@ -210,6 +210,18 @@ FieldKind KindOfType(int type) {
 
 float SpacingOfDigits(int tenths) { return tenths == 12 ? 1.25f : static_cast<float>(tenths) / 10; }
 
+bool SpacingDigitsOf(double degrees, int& tenths) {
+  constexpr double kEps = 1e-6;
+  if (std::fabs(degrees - 1.25) < kEps) {
+    tenths = 12;
+    return true;
+  }
+  const double t = std::round(degrees * 10);
+  if (std::fabs(degrees * 10 - t) >= kEps || t < 1 || t > 99 || t == 12) return false;
+  tenths = static_cast<int>(t);
+  return true;
+}
+
 bool EncodeGridValue(float value, int16_t& first, int16_t& second) {
   if (!std::isfinite(value)) return false;
   double tenths = std::nearbyint(static_cast<double>(value) * 10);
@@ -264,8 +276,8 @@ bool FormatContourGridFile(const ContourGridFile& grid, std::string& bytes, std:
   bytes.clear();
   FieldRecord header;
   if (!EncodeProductHeader(grid.header, header, error)) return false;
-  if (grid.nx < 100 || grid.nx > 327 || grid.ny < 1 || grid.ny > 99 ||
-      grid.nx * 100 + grid.ny > 32767)
+  if (grid.nx < kContourMinColumns || grid.nx > kContourMaxColumns || grid.ny < 1 ||
+      grid.ny > kContourMaxRows || grid.nx * 100 + grid.ny > kContourMaxGeometry)
     return Refuse(error, "a contour grid of " + std::to_string(grid.nx) + " x " +
                              std::to_string(grid.ny) +
                              " points cannot be written: nx must be 100-327 and ny 1-99, with "

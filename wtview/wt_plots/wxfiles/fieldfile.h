@@ -145,9 +145,18 @@ struct FieldReadResult {
 constexpr int16_t kLevelFromData = 9999;  // level min/max: take it from the data
 constexpr float kAutomaticStep = 999;     // contour step: chosen from the range
 
+// What the geometry record can state: nx in digits 1-3 and ny in digits
+// 4-5 of one signed 16-bit value, so nx * 100 + ny stays at most 32767.
+constexpr int kContourMinColumns = 100, kContourMaxColumns = 327, kContourMaxRows = 99;
+constexpr int kContourMaxGeometry = 32767;
+
 // Spacing of the geometry record: digits 3-4 in tenths of a degree, 12
 // meaning 1.25.
 float SpacingOfDigits(int tenths);
+// The digits of a spacing in degrees; false when no digits read back as it
+// (a spacing that is not a whole number of tenths from 0.1 to 9.9, and 1.2,
+// whose digits read as 1.25).
+bool SpacingDigitsOf(double degrees, int& tenths);
 
 struct ContourGridFile {
   ProductHeader header;

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+constexpr int kMaskSectors = 8;
 constexpr int kMaskRows = 901;      // per hemisphere, equator to pole
 constexpr int kMaskColumns = 900;   // per sector
 constexpr int kMaskRunLimit = 901;  // cells in one run word
