@@ -2,7 +2,6 @@
 // screen in WT_SCREEN, printer.dat and appl.pdt in the working directory,
 // the page in the print folder or handed to lp, the outcome in pstatus.dat.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/printer.h"
 #include "support/run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The print file the fixed clock of RunProgram (2026-12-22T10:30:00) names.
+// The print file the fixed clock of RunProgram (kTestClock) names.
 const char kStem[] = "chart-20261222-103000";
 
 // Attributes of the test screen: a left and a right half and a box near the
@@ -43,13 +43,11 @@ std::string ScreenFile(int w, int h, int mode) {
   return b;
 }
 
-std::string Record(const std::string& name) { return name + std::string(24 - name.size(), ' '); }
-
 // A working directory ready to print: settings, installed printer, screen.
 void PrepareDrive(const TempDir& dir, const std::string& printer, const std::string& line1 = " 500, 600,0,1,1",
            int w = 640, int h = 480, int mode = 12) {
   dir.Write("printer.dat", line1 + "\r\nkit settings\r\n");
-  dir.Write("appl.pdt", Record(printer) + Record("SECOND RECORD"));
+  dir.Write("appl.pdt", ApplRecord(printer) + ApplRecord("SECOND RECORD"));
   dir.Write("screen.bin", ScreenFile(w, h, mode));
 }
 
@@ -71,11 +69,6 @@ Status ReadStatus(const TempDir& dir) {
   size_t eol2 = s.find("\r\n", eol + 2);
   if (eol2 != std::string::npos) st.message = s.substr(eol + 2, eol2 - eol - 2);
   return st;
-}
-
-void WriteScript(const TempDir& dir, const std::string& name, const std::string& body) {
-  dir.Write(name, "#!/bin/sh\n" + body);
-  ::chmod((dir.path() / name).c_str(), 0755);
 }
 
 TEST(GdumpSave, PdfFileGoesToThePrintFolderNamedByTheTime) {
@@ -290,9 +283,9 @@ TEST(GdumpStatus, AnUnreadableClockIsSaidAndTheLocalTimeUsed) {
 TEST(GdumpPrinter, JobGoesToLpAsOneArgumentPerWord) {
   TempDir dir(false);
   PrepareDrive(dir, "Office_HP");
-  WriteScript(dir, "bin/lp",
-              "printf '%s\\n' \"$@\" > lp-args.txt\ncp \"$3\" job.pdf\n"
-              "echo 'request id is Office_HP-1 (1 file(s))'\n");
+  dir.WriteProgram("bin/lp",
+                   "printf '%s\\n' \"$@\" > lp-args.txt\ncp \"$3\" job.pdf\n"
+                   "echo 'request id is Office_HP-1 (1 file(s))'\n");
   auto env = ScreenEnv(dir);
   env["PATH"] = (dir.path() / "bin").string() + ":/usr/bin:/bin";
   RunResult r = RunProgram(dir, "gdump", "", env);
@@ -312,7 +305,7 @@ TEST(GdumpPrinter, JobGoesToLpAsOneArgumentPerWord) {
 TEST(GdumpPrinter, RefusedJobIsReportedWithLpsReason) {
   TempDir dir(false);
   PrepareDrive(dir, "Office_HP");
-  WriteScript(dir, "bin/lp", "echo 'lp: The printer is jammed, clear it' >&2\nexit 1\n");
+  dir.WriteProgram("bin/lp", "echo 'lp: The printer is jammed, clear it' >&2\nexit 1\n");
   auto env = ScreenEnv(dir);
   env["PATH"] = (dir.path() / "bin").string() + ":/usr/bin:/bin";
   RunResult r = RunProgram(dir, "gdump", "", env);
@@ -323,7 +316,7 @@ TEST(GdumpPrinter, RefusedJobIsReportedWithLpsReason) {
   EXPECT_TRUE(FilesIn(dir.path() / "print").empty());
 
   // Silent refusal: the exit status is the reason.
-  WriteScript(dir, "bin/lp", "exit 5\n");
+  dir.WriteProgram("bin/lp", "exit 5\n");
   r = RunProgram(dir, "gdump", "", env);
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(ReadStatus(dir).message, "printer Office_HP refused the job (lp status 5)");
@@ -332,7 +325,7 @@ TEST(GdumpPrinter, RefusedJobIsReportedWithLpsReason) {
 TEST(GdumpPrinter, NameThatLooksLikeAnOptionNeverReachesLp) {
   TempDir dir(false);
   PrepareDrive(dir, "-oraw");
-  WriteScript(dir, "bin/lp", "touch lp-ran\n");
+  dir.WriteProgram("bin/lp", "touch lp-ran\n");
   auto env = ScreenEnv(dir);
   env["PATH"] = (dir.path() / "bin").string() + ":/usr/bin:/bin";
   RunResult r = RunProgram(dir, "gdump", "", env);

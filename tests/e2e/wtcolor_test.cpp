@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "support/bank.h"
+#include "support/demodrive.h"
 #include "support/palette.h"
 #include "support/run.h"
 #include "support/tracks.h"
@@ -55,12 +56,6 @@ std::string EgaFile(const std::array<int, 16>& numbers) {
 }
 constexpr std::array<int, 16> kEgaIdentity{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-Picture Snapshot(const TempDir& dir, const std::string& name) {
-  Picture pic;
-  EXPECT_TRUE(ReadPicture((dir.path() / (name + ".png")).string(), pic)) << name;
-  return pic;
-}
-
 class Preview : public ::testing::TestWithParam<Geometry> {};
 
 TEST_P(Preview, EveryCategoryInItsColour) {
@@ -75,7 +70,7 @@ TEST_P(Preview, EveryCategoryInItsColour) {
   const auto pal = vga ? DistinctRgb() : EgaIdentityRgb();
   RunResult r = RunProgram(dir, "wtcolor", "snap start\nkey ALT+Q\n", {{"WT_ADAPTER", g.adapter}});
   ASSERT_EQ(r.status, 0) << r.err;
-  const Picture pic = Snapshot(dir, "start");
+  const Picture pic = SnapPicture(dir, "start");
   ASSERT_EQ(pic.height, g.height);
   auto at = [&](int x, int y) { return AttributeAt(pic, x, y, pal); };
   auto near = [&](int x, int y, int attr, int d = 3) {
@@ -115,17 +110,10 @@ TEST_P(Preview, EveryCategoryInItsColour) {
 INSTANTIATE_TEST_SUITE_P(Adapters, Preview, ::testing::Values(kVga, kEga),
                          [](const auto& info) { return std::string(info.param.adapter); });
 
-// A ship for wtview, so that its chart comes up after the pick list.
-void WriteShip(const TempDir& dir) {
-  dir.Write("WORLD1.SHP", TrackFile("WORLD", 1, 1,
-                                    {{"8000N 17900W", 80, -179, "01010000", 0, ""},
-                                     {"8000S 17900E", -80, 179, "01200000", 20, "RH"}}));
-}
-
 TEST(Recolour, VgaBarChangesThePreviewAtOnceAndWtviewShowsTheSave) {
   TempDir dir(false);
   WriteCoast(dir);
-  WriteShip(dir);
+  WriteWorldTrack(dir);  // a ship for wtview, so that its chart comes up
   dir.Write("colors.vga", DistinctColoursFile());
   const int redBarFoot = kVgaBottom + 30;
   // BACKGROUND is selected at start; its red bar 60 pixels above the foot.
@@ -133,7 +121,7 @@ TEST(Recolour, VgaBarChangesThePreviewAtOnceAndWtviewShowsTheSave) {
       dir, "wtcolor",
       "click 32 " + std::to_string(redBarFoot - 60) + "\nsnap changed\nkey ALT+S\nkey ALT+Q\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Picture pic = Snapshot(dir, "changed");
+  const Picture pic = SnapPicture(dir, "changed");
   const uint32_t newBackground = VgaRgb(30, 0, 0);
   EXPECT_EQ(pic.At(kLeft + 5, kTop + 5), newBackground) << "preview background";
   EXPECT_EQ(pic.At(SwatchX(0), SwatchY(kVga, 0)), newBackground) << "swatch";
@@ -151,7 +139,7 @@ TEST(Recolour, VgaBarChangesThePreviewAtOnceAndWtviewShowsTheSave) {
 
   RunResult v = RunProgram(dir, "wtview", "key ENTER\nsnap chart\nkey ESC\n");
   ASSERT_EQ(v.status, 0) << v.err;
-  const Picture chart = Snapshot(dir, "chart");
+  const Picture chart = SnapPicture(dir, "chart");
   EXPECT_EQ(chart.At(43, 68), newBackground) << "wtview's chart inside";
   EXPECT_EQ(chart.At(600, 260), VgaRgb(63, 63, 0)) << "its panel (attribute 4) as before";
 }
@@ -159,7 +147,7 @@ TEST(Recolour, VgaBarChangesThePreviewAtOnceAndWtviewShowsTheSave) {
 TEST(Recolour, EgaArrowsWrapAndWtviewShowsTheSave) {
   TempDir dir(false);
   WriteCoast(dir);
-  WriteShip(dir);
+  WriteWorldTrack(dir);
   std::array<int, 16> numbers = kEgaIdentity;
   numbers[1] = 63;  // COASTLINES bright white
   dir.Write("colors.dat", EgaFile(numbers));
@@ -168,7 +156,7 @@ TEST(Recolour, EgaArrowsWrapAndWtviewShowsTheSave) {
                            "key LEFT\nsnap changed\nkey DOWN\nkey RIGHT\nkey ALT+S\nkey ALT+Q\n",
                            {{"WT_ADAPTER", "ega"}});
   ASSERT_EQ(r.status, 0) << r.err;
-  const Picture pic = Snapshot(dir, "changed");
+  const Picture pic = SnapPicture(dir, "changed");
   EXPECT_EQ(pic.At(kLeft + 5, kTop + 5), 0xFFFFFFu) << "preview background, EGA colour 63";
   EXPECT_EQ(pic.At(SwatchX(0), SwatchY(kEga, 0)), 0xFFFFFFu);
   numbers[0] = 63;
@@ -178,7 +166,7 @@ TEST(Recolour, EgaArrowsWrapAndWtviewShowsTheSave) {
   RunResult v =
       RunProgram(dir, "wtview", "key ENTER\nsnap chart\nkey ESC\n", {{"WT_ADAPTER", "ega"}});
   ASSERT_EQ(v.status, 0) << v.err;
-  EXPECT_EQ(Snapshot(dir, "chart").At(43, 53), 0xFFFFFFu) << "wtview's chart inside";
+  EXPECT_EQ(SnapPicture(dir, "chart").At(43, 53), 0xFFFFFFu) << "wtview's chart inside";
 }
 
 TEST(Presets, BackFromTheFirstTakesTheSixth) {
@@ -188,9 +176,9 @@ TEST(Presets, BackFromTheFirstTakesTheSixth) {
                            "key ALT+B\nsnap sixth\nclick 420 470\nsnap fifth\n"
                            "key ALT+Q\ntype y\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Snapshot(dir, "sixth").At(SwatchX(0), SwatchY(kVga, 0)), VgaRgb(3, 3, 4));
-  EXPECT_EQ(Snapshot(dir, "fifth").At(SwatchX(0), SwatchY(kVga, 0)), VgaRgb(52, 52, 52));
-  EXPECT_EQ(Snapshot(dir, "fifth").At(SwatchX(3), SwatchY(kVga, 3)), VgaRgb(56, 14, 63));
+  EXPECT_EQ(SnapPicture(dir, "sixth").At(SwatchX(0), SwatchY(kVga, 0)), VgaRgb(3, 3, 4));
+  EXPECT_EQ(SnapPicture(dir, "fifth").At(SwatchX(0), SwatchY(kVga, 0)), VgaRgb(52, 52, 52));
+  EXPECT_EQ(SnapPicture(dir, "fifth").At(SwatchX(3), SwatchY(kVga, 3)), VgaRgb(56, 14, 63));
 }
 
 TEST(Quit, UnsavedChangesAskFirst) {
@@ -207,10 +195,10 @@ TEST(Quit, UnsavedChangesAskFirst) {
   EXPECT_EQ(dir.Read("colors.vga"), before) << "quitting saves nothing";
   const auto pal = DistinctRgb();
   const int line = kVgaBottom + 72;  // the message line's baseline
-  const Picture question = Snapshot(dir, "question");
+  const Picture question = SnapPicture(dir, "question");
   EXPECT_GT(CountAttr(question, 8, line - 9, 380, line, 7, pal), 1000) << "the question's band";
   EXPECT_GT(CountAttr(question, 8, line - 9, 380, line, 14, pal), 200) << "its text";
-  const Picture stayed = Snapshot(dir, "stayed");
+  const Picture stayed = SnapPicture(dir, "stayed");
   EXPECT_EQ(CountAttr(stayed, 8, line - 9, 380, line, 7, pal), 0) << "blanked after N";
 }
 
@@ -271,7 +259,7 @@ TEST(BadColourFile, ReadAsFarAsItGoesWithDefaultsForTheRest) {
   dir.Write("colors.vga", bad);
   RunResult r = RunProgram(dir, "wtcolor", "snap start\nkey ALT+Q\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Picture pic = Snapshot(dir, "start");
+  const Picture pic = SnapPicture(dir, "start");
   auto swatch = [&](int k) { return pic.At(SwatchX(k), SwatchY(kVga, k)); };
   EXPECT_EQ(swatch(1), VgaRgb(63, 0, 0)) << "COASTLINES from the file";
   EXPECT_EQ(swatch(7), VgaRgb(63, 30, 28)) << "STORM TRACKS (text): default";
@@ -291,7 +279,7 @@ TEST(Start, NoAdapterShowsTheMessage) {
   TempDir dir(false);
   RunResult r = RunProgram(dir, "wtcolor", "snap error\nkey ENTER\n", {{"WT_ADAPTER", "none"}});
   EXPECT_EQ(r.status, 0) << r.err;
-  auto rows = ReadCells((dir.path() / "error.txt").string());
+  auto rows = SnapText(dir, "error");
   ASSERT_GE(rows.size(), 24u);
   EXPECT_EQ(CellText(rows, 19, 21, 39), "have an Enhanced Graphics Adapter(EGA).");
   EXPECT_EQ(CellText(rows, 23, 35, 23), "Press any key to exit..");
@@ -314,14 +302,12 @@ TEST(DemoDrive, RunsOnVgaAndEga) {
   for (const Geometry& g : {kVga, kEga}) {
     SCOPED_TRACE(g.adapter);
     TempDir dir(false);
-    const std::string make = std::string("sh '") + WT_SOURCE_DIR + "/demo/make-demo-drive.sh' '" +
-                             dir.path().string() + "' '" + WT_BIN_DIR + "' > /dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(MakeDemoDrive(dir, kTestClock)) << dir.Read("make.err");
     if (!std::filesystem::exists(dir.path() / "MAP" / "MWDB.ALL"))
       GTEST_SKIP() << "the build made no coastline banks";
     RunResult r = RunProgram(dir, "wtcolor", "snap demo\nkey ALT+Q\n", {{"WT_ADAPTER", g.adapter}});
     ASSERT_EQ(r.status, 0) << r.err;
-    const Picture pic = Snapshot(dir, "demo");
+    const Picture pic = SnapPicture(dir, "demo");
     // North America's west coast in the demo's coastline grey.
     const uint32_t grey = g.height == 480 ? VgaRgb(45, 45, 45) : 0xAAAAAAu;
     int coast = 0;

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/demodrive.h"
+#include "support/printer.h"
 #include "support/run.h"
 
 namespace {
@@ -18,12 +19,10 @@ namespace fs = std::filesystem;
 
 const char kDemoLine1[] = "1000 1000 1 1 1";
 
-std::string Record(const std::string& name) { return name + std::string(24 - name.size(), ' '); }
-
 void Settings(const TempDir& dir,
               const std::string& printerDat = std::string(kDemoLine1) + "\r\nkit line 2\r\n") {
   dir.Write("printer.dat", printerDat);
-  dir.Write("appl.pdt", Record("PDF FILE"));
+  dir.Write("appl.pdt", ApplRecord("PDF FILE"));
 }
 
 // A CUPS for selectp that reports these destinations (none: no CUPS
@@ -47,7 +46,7 @@ TEST(Wtprint, MainScreenShowsThePrinterAndTheParameters) {
   Settings(dir);
   RunResult r = RunProgram(dir, "wtprint", "snap main\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  auto rows = ReadCells((dir.path() / "main.txt").string());
+  auto rows = SnapText(dir, "main");
   EXPECT_EQ(CellText(rows, 4, 7, 18), "[Printer Settings]");
   EXPECT_EQ(CellText(rows, 5, 3, 26), "PDF FILE                  ");
   EXPECT_EQ(CellText(rows, 6, 3, 23), "ORIENTATION : LANDSCAPE");
@@ -94,13 +93,13 @@ TEST(Wtprint, ChangedParametersAreSavedOnlyOnAnUpperCaseY) {
         "snap params\nkey ENTER\nsnap back\nkey ESC\nsnap question\ntype " + c.answer + "\n";
     RunResult r = RunProgram(dir, "wtprint", script);
     ASSERT_EQ(r.status, 0) << r.err;
-    auto params = ReadCells((dir.path() / "params.txt").string());
+    auto params = SnapText(dir, "params");
     EXPECT_EQ(CellText(params, 6, 32, 27), "PAGE ORIENTATION >PORTRAIT ");
     EXPECT_EQ(CellText(params, 14, 32, 22), "VERTICAL SCALE   >1100");
     EXPECT_EQ(CellText(params, 14, 62, 4), "1000");  // the start value
-    auto back = ReadCells((dir.path() / "back.txt").string());
+    auto back = SnapText(dir, "back");
     EXPECT_EQ(CellText(back, 6, 3, 23), "ORIENTATION : PORTRAIT ");
-    auto question = ReadCells((dir.path() / "question.txt").string());
+    auto question = SnapText(dir, "question");
     EXPECT_EQ(CellText(question, 12, 25, 24), "Save the changes (Y/N) ?");
     if (c.saved) {
       EXPECT_EQ(dir.Read("printer.dat"), "1000 1100 0 1 1\r\nkit line 2\r\n");
@@ -130,12 +129,12 @@ TEST(Wtprint, BadSettingsAreShownAndOnlyChosenFieldsWritten) {
                        "key ENTER\nkey ESC\ntype Y\n";
   RunResult r = RunProgram(dir, "wtprint", script);
   ASSERT_EQ(r.status, 0) << r.err;
-  auto main = ReadCells((dir.path() / "main.txt").string());
+  auto main = SnapText(dir, "main");
   EXPECT_EQ(CellText(main, 5, 3, 26), std::string(26, ' '));
   EXPECT_EQ(CellText(main, 9, 3, 21), "HORIZONTAL SCALE 12x4");
   EXPECT_EQ(CellText(main, 10, 3, 21), "VERTICAL SCALE   garb");
   EXPECT_EQ(CellText(main, 6, 3, 15), "ORIENTATION : e");
-  auto params = ReadCells((dir.path() / "params.txt").string());
+  auto params = SnapText(dir, "params");
   EXPECT_EQ(CellText(params, 10, 32, 22), "PRINTER PORT    > LPT1");
   EXPECT_EQ(dir.Read("printer.dat"), "12x4 garbled! 1\r\nkit\r\n");
   EXPECT_FALSE(fs::exists(dir.path() / "appl.pdt"));
@@ -144,26 +143,26 @@ TEST(Wtprint, BadSettingsAreShownAndOnlyChosenFieldsWritten) {
 TEST(Wtprint, InstallPrinterRunsSelectpThenTheParameters) {
   TempDir dir(false);
   Settings(dir, "1000 1000 1 1 2\r\n");
-  dir.Write("appl.pdt", Record("PDF FILE") + Record("KIT RECORD 2"));
+  dir.Write("appl.pdt", ApplRecord("PDF FILE") + ApplRecord("KIT RECORD 2"));
   // selectp lists the file printers (CUPS reports none); Down, Enter
   // installs PNG FILE. The parameters screen follows; Enter, Exit, save.
   std::string script = Choose(1) + "snap selectp\nkey DOWN\nkey ENTER\nsnap params\nkey ENTER\n" +
                        "snap main\nkey ESC\ntype Y\n";
   RunResult r = RunProgram(dir, "wtprint", script, Cups(dir));
   ASSERT_EQ(r.status, 0) << r.err;
-  auto sel = ReadCells((dir.path() / "selectp.txt").string());
+  auto sel = SnapText(dir, "selectp");
   EXPECT_EQ(CellText(sel, 2, 31, 20), "PRINTER INSTALLATION");
   EXPECT_NE(sel[4].find("Installed now: PDF FILE   Port: LPT2"), std::string::npos) << sel[4];
   EXPECT_NE(sel[12].find("PRINTER FOR LPT2"), std::string::npos) << sel[12];
   EXPECT_NE(sel[14].find("  PDF FILE"), std::string::npos) << sel[14];
   EXPECT_NE(sel[15].find("  PNG FILE"), std::string::npos) << sel[15];
   EXPECT_NE(sel[22].find("CUPS reports no printers"), std::string::npos) << sel[22];
-  auto params = ReadCells((dir.path() / "params.txt").string());
+  auto params = SnapText(dir, "params");
   EXPECT_EQ(CellText(params, 4, 33, 20), "[Printer Parameters]");
-  auto main = ReadCells((dir.path() / "main.txt").string());
+  auto main = SnapText(dir, "main");
   EXPECT_EQ(CellText(main, 5, 3, 8), "PNG FILE");
 
-  EXPECT_EQ(dir.Read("appl.pdt"), Record("PNG FILE") + Record("KIT RECORD 2"));
+  EXPECT_EQ(dir.Read("appl.pdt"), ApplRecord("PNG FILE") + ApplRecord("KIT RECORD 2"));
   EXPECT_EQ(dir.Read("portmap.pdt"), "LPT2=PNG FILE\r\n");
   // The parameters screen was visited, so Exit asked and saved.
   EXPECT_EQ(dir.Read("printer.dat"), "1000 1000 1 1 2\r\n");
@@ -179,13 +178,13 @@ TEST(Wtprint, SelectpOffersThePrintersCupsReports) {
                  Choose(1) + "snap selectp\nkey DOWN\nkey ENTER\nkey ESC\n" + "key ESC\ntype N\n",
                  Cups(dir, "office_laser\\nchart-plotter\\n"));
   ASSERT_EQ(r.status, 0) << r.err;
-  auto sel = ReadCells((dir.path() / "selectp.txt").string());
+  auto sel = SnapText(dir, "selectp");
   std::string list;
   for (int row = 10; row <= 17; ++row) list += sel[row] + "\n";
   for (const char* name : {"  office_laser", "  chart-plotter", "  PDF FILE", "  PNG FILE"})
     EXPECT_NE(list.find(name), std::string::npos) << name << "\n" << list;
   EXPECT_LT(list.find("office_laser"), list.find("PDF FILE"));
-  EXPECT_EQ(dir.Read("appl.pdt"), Record("chart-plotter"));
+  EXPECT_EQ(dir.Read("appl.pdt"), ApplRecord("chart-plotter"));
   EXPECT_EQ(dir.Read("portmap.pdt"), "COM1=chart-plotter\r\n");
 }
 
@@ -195,9 +194,9 @@ TEST(Wtprint, EscInSelectpChangesNothing) {
   RunResult r = RunProgram(
       dir, "wtprint", Choose(1) + "key ESC\nsnap params\nkey ESC\nkey ESC\ntype N\n", Cups(dir));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dir.Read("appl.pdt"), Record("PDF FILE"));
+  EXPECT_EQ(dir.Read("appl.pdt"), ApplRecord("PDF FILE"));
   EXPECT_FALSE(fs::exists(dir.path() / "portmap.pdt"));
-  auto params = ReadCells((dir.path() / "params.txt").string());
+  auto params = SnapText(dir, "params");
   EXPECT_EQ(CellText(params, 4, 33, 20), "[Printer Parameters]");
 }
 
@@ -214,7 +213,7 @@ TEST(Wtprint, TestPrintThroughAStandInGdump) {
   RunResult r =
       RunProgram(dir, "wtprint", script, {{"WT_PROGRAMS", (dir.path() / "bin").string()}});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto question = ReadCells((dir.path() / "question.txt").string());
+  auto question = SnapText(dir, "question");
   EXPECT_EQ(CellText(question, 12, 25, 37), "Save the changes for the test (Y/N) ?");
   EXPECT_EQ(dir.Read("printed-with.dat"), "1000 1000 0 1 1\r\nkit line 2\r\n");
   // gdump was given the graphics screen of the test page.
@@ -227,27 +226,25 @@ TEST(Wtprint, TestPrintThroughAStandInGdump) {
   // saved changes ask nothing at Exit.
   EXPECT_TRUE(fs::exists(dir.path() / "page.png"));
   EXPECT_FALSE(fs::exists(dir.path() / "page.txt"));
-  auto menu = ReadCells((dir.path() / "menu.txt").string());
+  auto menu = SnapText(dir, "menu");
   EXPECT_EQ(CellText(menu, 6, 3, 23), "ORIENTATION : PORTRAIT ");
   EXPECT_EQ(CellText(menu, 15, 41, 13), " TEST Printer");
 }
 
 TEST(Wtprint, OnTheDemoDriveTheTestPagePrintsIntoThePrintFolder) {
   TempDir dir(false);
-  std::string make = "sh '" + std::string(WT_SOURCE_DIR) + "/demo/make-demo-drive.sh' '" +
-                     dir.path().string() + "' '" + WT_BIN_DIR + "' > /dev/null";
-  ASSERT_EQ(std::system(make.c_str()), 0);
+  ASSERT_TRUE(MakeDemoDrive(dir, kTestClock)) << dir.Read("make.err");
   // Install PDF FILE, leave the parameters, test-print (saving), exit.
   std::string script = Choose(1) + "key ENTER\nkey DOWN\nkey RIGHT\nkey ENTER\n" + Choose(3) +
                        "type Y\nkey ENTER\nsnap menu\nkey ESC\n";
   RunResult r = RunProgram(dir, "wtprint", script, Cups(dir));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dir.Read("appl.pdt"), Record("PDF FILE"));
+  EXPECT_EQ(dir.Read("appl.pdt"), ApplRecord("PDF FILE"));
   EXPECT_EQ(dir.Read("printer.dat"), "1000 1000 1 0 1\r\n");
   EXPECT_EQ(FilesIn(dir.path() / "print"),
             (std::vector<std::string>{"chart-20261222-103000.pdf", "print.log"}));
   EXPECT_EQ(dir.Read("pstatus.dat"), "0\r\n\r\n");
-  auto menu = ReadCells((dir.path() / "menu.txt").string());
+  auto menu = SnapText(dir, "menu");
   EXPECT_EQ(CellText(menu, 7, 3, 17), "PAGE EJECT  : NO ");
 }
 

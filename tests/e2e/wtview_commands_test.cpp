@@ -13,9 +13,7 @@ namespace {
 
 void Drive(const TempDir& dir) {
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
-  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                                    {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
-                                     {"LISBON", 38.7, -9.15, "12271800", 16.5, "GC"}}));
+  dir.Write("ATLAN1.SHP", AtlanticStarTrack());
 }
 
 TEST(Quit, EveryWayOut) {
@@ -51,10 +49,7 @@ TEST(Commands, UnknownKeysBeep) {
 
 // Count of pixels that differ between two snapshots inside the chart.
 int ChartDifference(const Picture& a, const Picture& b) {
-  int n = 0;
-  for (int y = 66; y < 433; ++y)
-    for (int x = 41; x < 530; ++x) n += a.At(x, y) != b.At(x, y);
-  return n;
+  return DifferentPixels(a, b, 41, 66, 529, 432);
 }
 
 TEST(Commands, TogglesDrawAtOnceAndRedrawRemovesThem) {

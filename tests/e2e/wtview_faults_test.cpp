@@ -10,6 +10,7 @@
 
 #include "support/bank.h"
 #include "support/palette.h"
+#include "support/printer.h"
 #include "support/run.h"
 #include "support/tracks.h"
 
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 
 void Drive(const TempDir& dir) {
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{2400, -4200}, {2700, -3000}}}});
-  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                                    {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
-                                     {"LISBON", 38.7, -9.15, "12271800", 16.5, "GC"}}));
+  dir.Write("ATLAN1.SHP", AtlanticStarTrack());
   dir.Write("BISCA2.SHP", TrackFile("BISCAY TRADER", 1, 1,
                                     {{"BREST", 48.38, -4.49, "12210000", 0, ""},
                                      {"VIGO", 42.24, -8.72, "12221200", 12, "RH"}}));
@@ -98,10 +97,8 @@ TEST(ScreenImages, AFailedSaveNeverWipesTheChart) {
   Picture before, after;
   ASSERT_TRUE(ReadPicture((dir.path() / "before.png").string(), before));
   ASSERT_TRUE(ReadPicture((dir.path() / "after.png").string(), after));
-  int differ = 0;
-  for (int y = 40; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) differ += before.At(x, y) != after.At(x, y);
-  EXPECT_EQ(differ, 0) << "the chart after the redraw is the chart before it";
+  EXPECT_EQ(DifferentPixels(before, after, 0, 40), 0)
+      << "the chart after the redraw is the chart before it";
   // One line says so, between the date and the banner.
   const auto pal = DistinctRgb();
   EXPECT_GT(CountAttr(after, 150, 0, 370, 10, 11, pal), 20);
@@ -115,7 +112,7 @@ TEST(Printing, AStatusThatCannotBeWrittenGivesOnePage) {
   TempDir dir(false);
   Drive(dir);
   dir.Write("printer.dat", "1000 1000 1 1 1\r\n");
-  dir.Write("appl.pdt", "PDF FILE                ");
+  dir.Write("appl.pdt", ApplRecord("PDF FILE"));
   fs::create_directory(dir.path() / "pstatus.dat");
   RunResult r = RunProgram(dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nwait 60000\nkey ESC\n");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -148,7 +145,7 @@ TEST(SpecialFiles, AHugeTrackFileIsReadNoFurtherThanItsTable) {
   ASSERT_EQ(::truncate(big.c_str(), int64_t{1} << 30), 0);
   RunResult r = RunProgram(dir, "wtview", "snap list\nkey ESC\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> cells = ReadCells((dir.path() / "list.txt").string());
+  const std::vector<std::string> cells = SnapText(dir, "list");
   std::string all;
   for (const std::string& row : cells) all += row;
   EXPECT_NE(all.find("ATLANTIC STAR"), std::string::npos);
@@ -161,9 +158,8 @@ TEST(SpecialFiles, TheScreenHandOffLeavesNothingBehind) {
   Drive(dir);
   fs::create_directories(dir.path() / "tmp");
   fs::create_directories(dir.path() / "bin");
-  dir.Write("bin/gdump",
-            "#!/bin/sh\ncp \"$WT_SCREEN\" screen.copy\nls \"$TMPDIR\" > during.txt\nkill -9 $$\n");
-  ::chmod((dir.path() / "bin/gdump").c_str(), 0755);
+  dir.WriteProgram("bin/gdump",
+                   "cp \"$WT_SCREEN\" screen.copy\nls \"$TMPDIR\" > during.txt\nkill -9 $$\n");
   RunResult r = RunProgram(
       dir, "wtview", "type T\nkey ENTER\nkey ALT+P\nkey ESC\nkey ESC\n",
       {{"TMPDIR", (dir.path() / "tmp").string()}, {"WT_PROGRAMS", (dir.path() / "bin").string()}});

@@ -12,13 +12,6 @@
 
 namespace {
 
-// A track from 80N 179W to 80S 179E: its extent is sized to the whole world.
-void WriteWorldTrack(const TempDir& dir) {
-  dir.Write("WORLD1.SHP", TrackFile("WORLD", 1, 1,
-                                    {{"8000N 17900W", 80, -179, "01010000", 0, ""},
-                                     {"8000S 17900E", -80, 179, "01200000", 20, "RH"}}));
-}
-
 struct Geometry {
   const char* adapter;
   int height, chartLeft, chartTop, chartRight, chartBottom;
@@ -91,7 +84,7 @@ TEST(AdapterError, ScreenBeepAndStatusZero) {
   TempDir dir(false);
   RunResult r = RunProgram(dir, "wtview", "snap error\nkey ENTER\n", {{"WT_ADAPTER", "none"}});
   EXPECT_EQ(r.status, 0) << r.err;
-  auto rows = ReadCells((dir.path() / "error.txt").string());
+  auto rows = SnapText(dir, "error");
   ASSERT_GE(rows.size(), 24u);
   auto at = [&](int row, int col, int len) { return CellText(rows, row, col, len); };
   EXPECT_EQ(at(18, 21, 40), "Test indicates that your system does not");
@@ -111,7 +104,7 @@ TEST(DiskPrompt, FloppyDataDirectoryAsksForTheDisk) {
   std::filesystem::rename(dir.path() / "WORLD1.SHP", dir.path() / "A" / "WORLD1.SHP");
   RunResult r = RunProgram(dir, "wtview", "snap prompt\nkey ENTER\nkey ENTER\nsnap chart\nkey ESC\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  auto rows = ReadCells((dir.path() / "prompt.txt").string());
+  auto rows = SnapText(dir, "prompt");
   ASSERT_GE(rows.size(), 21u);
   EXPECT_EQ(CellText(rows, 12, 20, 32), "Insert ship file disk in drive A");
   EXPECT_EQ(CellText(rows, 20, 35, 27), "Press any key to continue..");
@@ -161,10 +154,6 @@ TEST(HeadlessScript, SnapshotsGoToTheSnapFolder) {
 
 namespace {
 
-std::string CellsAt(const std::vector<std::string>& rows, int row, int col, int len) {
-  return CellText(rows, row, col, len);
-}
-
 TEST(ShipSelection, ListSortedByNameWithExitLast) {
   TempDir dir(false);
   dir.Write("A1.SHP", TrackFile("ZULU", 1, 1,
@@ -176,12 +165,12 @@ TEST(ShipSelection, ListSortedByNameWithExitLast) {
   dir.Write("BAD.SHP", "garbage without a header line\r\n");
   RunResult r = RunProgram(dir, "wtview", "snap list\nkey ESC\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  auto rows = ReadCells((dir.path() / "list.txt").string());
+  auto rows = SnapText(dir, "list");
   // Three lines in a 15-row window centred on row 13: title on row 11.
-  EXPECT_EQ(CellsAt(rows, 11, 18, 45), "  SHIP NAME                  DEPARTURE PORT  ");
-  EXPECT_EQ(CellsAt(rows, 13, 16, 39), "ALPHA                          NEW YORK");
-  EXPECT_EQ(CellsAt(rows, 14, 16, 35), "ZULU                           NORF");
-  EXPECT_EQ(CellsAt(rows, 15, 16, 4), "EXIT");
+  EXPECT_EQ(CellText(rows, 11, 18, 45), "  SHIP NAME                  DEPARTURE PORT  ");
+  EXPECT_EQ(CellText(rows, 13, 16, 39), "ALPHA                          NEW YORK");
+  EXPECT_EQ(CellText(rows, 14, 16, 35), "ZULU                           NORF");
+  EXPECT_EQ(CellText(rows, 15, 16, 4), "EXIT");
   EXPECT_NE(rows[2].find("BAD.SHP"), std::string::npos) << "the unreadable file is named";
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "last.png")) << "Esc ended the program";
 }
@@ -190,10 +179,10 @@ TEST(ShipSelection, NoShipFilesSaysSoAndEnds) {
   TempDir dir(false);
   RunResult r = RunProgram(dir, "wtview", "snap none\nkey ENTER\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  auto rows = ReadCells((dir.path() / "none.txt").string());
-  EXPECT_EQ(CellsAt(rows, 10, 30, 26), "There are no ship files on");
-  EXPECT_EQ(CellsAt(rows, 12, 30, 34), "Change the path or add ship tracks");
-  EXPECT_EQ(CellsAt(rows, 18, 45, 29), "Press any key to continue ...");
+  auto rows = SnapText(dir, "none");
+  EXPECT_EQ(CellText(rows, 10, 30, 26), "There are no ship files on");
+  EXPECT_EQ(CellText(rows, 12, 30, 34), "Change the path or add ship tracks");
+  EXPECT_EQ(CellText(rows, 18, 45, 29), "Press any key to continue ...");
 }
 
 TEST(ShipSelection, DailyOnlyWithoutDailyFile) {
@@ -201,8 +190,8 @@ TEST(ShipSelection, DailyOnlyWithoutDailyFile) {
   WriteWorldTrack(dir);
   RunResult r = RunProgram(dir, "wtview", "snap none\nkey ENTER\n", {}, "3");
   EXPECT_EQ(r.status, 0) << r.err;
-  auto rows = ReadCells((dir.path() / "none.txt").string());
-  EXPECT_EQ(CellsAt(rows, 10, 30, 27), "There are no daily files on");
+  auto rows = SnapText(dir, "none");
+  EXPECT_EQ(CellText(rows, 10, 30, 27), "There are no daily files on");
 }
 
 // Two Atlantic routes tagged: both drawn in colour 13; no route title for

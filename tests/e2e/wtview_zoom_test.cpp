@@ -3,6 +3,7 @@
 
 #include "support/bank.h"
 #include "support/palette.h"
+#include "support/printer.h"
 #include "support/run.h"
 #include "support/tracks.h"
 
@@ -11,9 +12,7 @@ namespace {
 void Drive(const TempDir& dir) {
   dir.Write("colors.vga", DistinctColoursFile());
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
-  dir.Write("A.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                               {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
-                                {"LISBON", 38.7, -9.15, "12271800", 16.5, "GC"}}));
+  dir.Write("A.SHP", AtlanticStarTrack());
   dir.Write("B.SHP", TrackFile("BALTIC", 1, 1,
                                {{"NORFOLK", 36.95, -76.33, "12200600", 0, ""},
                                 {"BREST", 48.4, -4.5, "12280000", 15, "GC"}}));
@@ -21,20 +20,7 @@ void Drive(const TempDir& dir) {
                                {{"MIAMI", 25.77, -80.13, "12200600", 0, ""},
                                 {"BERMUDA", 32.3, -64.8, "12230000", 12, "RH"}}));
   dir.Write("printer.dat", "1000 1000 1 1 1\r\n");
-  dir.Write("appl.pdt", "PNG FILE                ");
-}
-
-int Diff(const Picture& a, const Picture& b) {
-  int n = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) n += a.At(x, y) != b.At(x, y);
-  return n;
-}
-
-Picture Load(const TempDir& dir, const std::string& name) {
-  Picture p;
-  EXPECT_TRUE(ReadPicture((dir.path() / (name + ".png")).string(), p)) << name;
-  return p;
+  dir.Write("appl.pdt", ApplRecord("PNG FILE"));
 }
 
 TEST(Zoom, ZoomTwiceThenRestoreToTheStartUpChart) {
@@ -46,13 +32,15 @@ TEST(Zoom, ZoomTwiceThenRestoreToTheStartUpChart) {
                            "key ENTER\nsnap start\nkey ALT+Z\nsnap box\nkey ENTER\nsnap zoom1\n"
                            "key ALT+Z\nkey ENTER\nsnap zoom2\nkey ALT+R\nsnap back\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  Picture start = Load(dir, "start"), box = Load(dir, "box"), zoom1 = Load(dir, "zoom1"),
-          zoom2 = Load(dir, "zoom2"), back = Load(dir, "back");
+  Picture start = SnapPicture(dir, "start"), box = SnapPicture(dir, "box"),
+          zoom1 = SnapPicture(dir, "zoom1"), zoom2 = SnapPicture(dir, "zoom2"),
+          back = SnapPicture(dir, "back");
   auto pal = DistinctRgb();
   EXPECT_GT(CountAttr(box, 41, 66, 529, 432, 12, pal), 100) << "the zoom box in colour 12";
-  EXPECT_GT(Diff(start, zoom1), 1000) << "a new chart";
-  EXPECT_GT(Diff(zoom1, zoom2), 1000) << "zoomed again from the zoomed chart";
-  EXPECT_EQ(Diff(start, back), 0) << "restore gives the start-up chart, RESTORE greyed again";
+  EXPECT_GT(DifferentPixels(start, zoom1), 1000) << "a new chart";
+  EXPECT_GT(DifferentPixels(zoom1, zoom2), 1000) << "zoomed again from the zoomed chart";
+  EXPECT_EQ(DifferentPixels(start, back), 0)
+      << "restore gives the start-up chart, RESTORE greyed again";
   // The classification banner stays on the zoomed chart.
   EXPECT_GT(CountAttr(zoom1, 5 + 55 * 9, 0, 5 + 67 * 9, 8, 9, pal), 40);
   for (const char* f : {"red.zom", "red.res"})
@@ -65,7 +53,7 @@ TEST(Zoom, CancelLeavesTheChartAsItWas) {
   RunResult r =
       RunProgram(dir, "wtview", "key ENTER\nsnap start\nkey ALT+Z\nkey ESC\nsnap after\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Diff(Load(dir, "start"), Load(dir, "after")), 0);
+  EXPECT_EQ(DifferentPixels(SnapPicture(dir, "start"), SnapPicture(dir, "after")), 0);
 }
 
 TEST(Identify, StepsThroughThreeShipsThenEnds) {
@@ -76,15 +64,16 @@ TEST(Identify, StepsThroughThreeShipsThenEnds) {
                            "snap second\ntype N\nsnap third\ntype N\nsnap done\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
   auto pal = DistinctRgb();
-  Picture first = Load(dir, "first"), second = Load(dir, "second"), third = Load(dir, "third");
+  Picture first = SnapPicture(dir, "first"), second = SnapPicture(dir, "second"),
+          third = SnapPicture(dir, "third");
   // The route data lines under the chart change from ship to ship.
   int rows = 480;
   auto lines = [&](const Picture& p) { return CountAttr(p, 1, rows - 19, 638, rows - 1, 9, pal); };
   EXPECT_GT(lines(first), 100);
-  EXPECT_GT(Diff(first, second), 50);
-  EXPECT_GT(Diff(second, third), 50);
+  EXPECT_GT(DifferentPixels(first, second), 50);
+  EXPECT_GT(DifferentPixels(second, third), 50);
   // After the last ship the NEXT/DONE buttons are gone again.
-  Picture done = Load(dir, "done");
+  Picture done = SnapPicture(dir, "done");
   EXPECT_EQ(CountAttr(done, 1, rows - 19, 638, rows - 1, 9, pal), 0);
 }
 
@@ -107,7 +96,8 @@ TEST(Print, AltPWritesAPageAndTheChartComesBack) {
     pages += e.path().extension() == ".png";
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(dir.Read("pstatus.dat").substr(0, 1), "0");
-  EXPECT_EQ(Diff(Load(dir, "before"), Load(dir, "after")), 0) << "the screen returns as it was";
+  EXPECT_EQ(DifferentPixels(SnapPicture(dir, "before"), SnapPicture(dir, "after")), 0)
+      << "the screen returns as it was";
 }
 
 TEST(Print, TheScreenGoesWithTheProgramAndItsBanner) {
@@ -118,10 +108,9 @@ TEST(Print, TheScreenGoesWithTheProgramAndItsBanner) {
                                {{"NORFOLK", 36.95, -76.33, "12200600", 0, ""},
                                 {"BREST", 48.4, -4.5, "12280000", 15, "GC"}}));
   // A stand-in gdump that notes what it was handed.
-  dir.Write("kit/gdump",
-            "#!/bin/sh\nprintf '%s|%s\\n' \"$WT_SCREEN_PROGRAM\" \"$WT_SCREEN_BANNER\" > seen.txt\n"
-            "printf '0\\r\\n\\r\\n' > pstatus.dat\n");
-  std::filesystem::permissions(dir.path() / "kit/gdump", std::filesystem::perms::owner_all);
+  dir.WriteProgram("kit/gdump",
+                   "printf '%s|%s\\n' \"$WT_SCREEN_PROGRAM\" \"$WT_SCREEN_BANNER\" > seen.txt\n"
+                   "printf '0\\r\\n\\r\\n' > pstatus.dat\n");
   RunResult r = RunProgram(dir, "wtview", "type T\nkey END\nkey UP\ntype T\nkey ENTER\nkey ALT+P\nkey ESC\n",
                            {{"WT_PROGRAMS", (dir.path() / "kit").string()}});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -136,7 +125,7 @@ TEST(Print, MissingPrinterSettingsFlashTheMessageUntilEsc) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(dir.Read("pstatus.dat").substr(0, 1), "0");
   EXPECT_NE(dir.Read("events.log").find("beep"), std::string::npos);
-  EXPECT_EQ(Diff(Load(dir, "before"), Load(dir, "after")), 0);
+  EXPECT_EQ(DifferentPixels(SnapPicture(dir, "before"), SnapPicture(dir, "after")), 0);
 }
 
 }  // namespace

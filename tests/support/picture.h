@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +15,19 @@ struct Picture {
   std::vector<uint32_t> rgb;
   uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
 };
+
+// Pixels that differ between two pictures in the rectangle (x1, y1)-(x2,
+// y2), corners included, as far as both pictures reach; the whole of them
+// when no rectangle is given.
+inline int DifferentPixels(const Picture& a, const Picture& b, int x1 = 0, int y1 = 0,
+                           int x2 = INT_MAX, int y2 = INT_MAX) {
+  x2 = std::min({x2, a.width - 1, b.width - 1});
+  y2 = std::min({y2, a.height - 1, b.height - 1});
+  int n = 0;
+  for (int y = std::max(y1, 0); y <= y2; ++y)
+    for (int x = std::max(x1, 0); x <= x2; ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
+}
 
 inline bool ReadPicture(const std::string& path, Picture& pic) {
   png_image image{};

@@ -2,6 +2,7 @@
 // they leave: snapshots (PNG and text cells), the sound log, exit status.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -14,6 +15,9 @@
 
 #include "support/picture.h"
 #include "support/tempdir.h"
+
+// The clock of every run whose test does not set WT_CLOCK itself.
+inline constexpr const char* kTestClock = "2026-12-22T10:30:00";
 
 struct RunResult {
   int status = -1;
@@ -31,7 +35,7 @@ inline RunResult RunProgram(const TempDir& dir, const std::string& program,
   std::map<std::string, std::string> all = {{"WT_DISPLAY", "headless"},
                                             {"WT_SCRIPT", "script.txt"},
                                             {"WT_EVENTS", "events.log"},
-                                            {"WT_CLOCK", "2026-12-22T10:30:00"},
+                                            {"WT_CLOCK", kTestClock},
                                             {"WT_DRIVE", dir.path().string()}};
   for (auto& [k, v] : env) all[k] = v;
   for (auto& [k, v] : all) cmd += " " + k + "='" + v + "'";
@@ -51,6 +55,19 @@ inline std::vector<std::string> ReadCells(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) rows.push_back(line);
   return rows;
+}
+
+// What the script line "snap NAME" left in dir: the text cells of a
+// text-mode screen (NAME.txt, as ReadCells gives them; only the index 0
+// row when there is none) and the picture (NAME.png, a failure when it
+// cannot be read).
+inline std::vector<std::string> SnapText(const TempDir& dir, const std::string& name) {
+  return ReadCells((dir.path() / (name + ".txt")).string());
+}
+inline Picture SnapPicture(const TempDir& dir, const std::string& name) {
+  Picture pic;
+  EXPECT_TRUE(ReadPicture((dir.path() / (name + ".png")).string(), pic)) << name;
+  return pic;
 }
 
 // 0-63 VGA components as the screen shows them in 8 bits (scaled down, as

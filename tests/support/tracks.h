@@ -1,8 +1,11 @@
 // Ship track files for end-to-end tests, in the file's own text form.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/tempdir.h"
 
 struct TrackLine {
   std::string place;  // filled to 24
@@ -32,4 +35,20 @@ inline std::string TrackFile(const std::string& shipName, int classification, in
          NumberField(p.soa) + "," + p.nav + "\r\n";
   }
   return s;
+}
+
+// ATLANTIC STAR from New York to Lisbon on a great circle, leaving at 06:00
+// on 20 December.
+inline std::string AtlanticStarTrack() {
+  return TrackFile("ATLANTIC STAR", 1, 1,
+                   {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
+                    {"LISBON", 38.7, -9.15, "12271800", 16.5, "GC"}});
+}
+
+// WORLD1.SHP, a track from 80N 179W to 80S 179E: the chart of it is sized
+// to the whole world.
+inline void WriteWorldTrack(const TempDir& dir) {
+  dir.Write("WORLD1.SHP", TrackFile("WORLD", 1, 1,
+                                    {{"8000N 17900W", 80, -179, "01010000", 0, ""},
+                                     {"8000S 17900E", -80, 179, "01200000", 20, "RH"}}));
 }

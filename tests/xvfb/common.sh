@@ -1,8 +1,10 @@
-# The set-up both window tests share: the tools they need, a demo drive in
-# a scratch folder, and a virtual X display on a free display number.
+# What the window tests share: the tools they need, a demo drive in a
+# scratch folder, a virtual X display on a free display number, and the
+# steps of finding a program's window and seeing it end.
 # Source it with $bin (the build's bin folder) and $src (the source folder)
 # set. It sets $work and exports DISPLAY; at exit the X server, the program
-# in $app (when the caller started one) and $work go.
+# in $app (when the caller started one) and $work go. The caller sends the
+# program's output to $work/out.
 for tool in Xvfb xdotool import; do
     if ! command -v $tool >/dev/null; then
         echo "$tool is not installed (tools/install-deps.sh installs it)"
@@ -28,3 +30,29 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 if [ ! -s "$work/display" ]; then echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; fi
 export DISPLAY=:$(head -1 "$work/display")
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# window TITLE: the id of the first window of that title, waiting up to 20
+# seconds for it to open; nothing when none did.
+window() { timeout 20 xdotool search --sync --name "$1" | head -1; }
+
+# open_window TITLE: the program's window, or the test ends saying so.
+open_window() {
+    win=$(window "$1")
+    if [ -z "$win" ]; then echo "no $1 window appeared"; cat "$work/out"; exit 1; fi
+}
+
+# window_origin WIN: wx and wy, the window's top-left corner on the screen.
+window_origin() {
+    set -- $(xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+    wx=$1; wy=$2
+}
+
+# ends NAME KEY SECONDS: the program in $app ends within SECONDS of the KEY
+# it was sent, with status 0; otherwise the test ends saying so.
+ends() {
+    for _ in $(seq $(( $3 * 10 ))); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+    if kill -0 $app 2>/dev/null; then echo "$1 did not end on $2"; exit 1; fi
+    wait $app
+    status=$?
+    [ $status -eq 0 ] || { echo "$1 ended with status $status"; cat "$work/out"; exit 1; }
+}

@@ -11,15 +11,11 @@ cd "$work/drive"
 # ALSA, which finds no sound card on a test machine: the fallback to silence.
 WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=alsa "$bin/wtview" >"$work/out" 2>&1 &
 app=$!
-win=$(timeout 20 xdotool search --sync --name "Wavetrek wtview" | head -1)
-if [ -z "$win" ]; then echo "no wtview window appeared"; cat "$work/out"; exit 1; fi
+open_window "Wavetrek wtview"
 sleep 1
 # The window (640x480 at scale 1) is centred on the 1400x1000 screen.
-geometry=$(xdotool getwindowgeometry "$win")
-echo "$geometry"
-pos=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-set -- $pos
-wx=$1; wy=$2
+window_origin "$win"
+echo "window at $wx,$wy"
 
 # The ship list (text rows of 19.2 pixels): the bar, grey, on the first of
 # the four lines (rows 12-15); the others blue. bar_row ROW: the colour of a
@@ -86,11 +82,7 @@ if ! [ "${changed%.*}" -ge 100 ] 2>/dev/null; then
 fi
 xdotool windowfocus --sync "$win"
 xdotool key --window "$win" Escape
-for _ in $(seq 200); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
-if kill -0 $app 2>/dev/null; then echo "wtview did not end on Esc"; exit 1; fi
-wait $app
-status=$?
-[ $status -eq 0 ] || { echo "wtview ended with status $status"; cat "$work/out"; exit 1; }
+ends wtview Esc 20
 if grep -q "ALSA lib" "$work/out" || [ "$(grep -c -i "sound" "$work/out")" -gt 1 ]; then
     echo "more than one line about sound:"; cat "$work/out"; exit 1
 fi

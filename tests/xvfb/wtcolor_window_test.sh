@@ -11,12 +11,9 @@ src=$2
 cd "$work/drive"
 WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUDIODRIVER=dummy "$bin/wtcolor" >"$work/out" 2>&1 &
 app=$!
-win=$(timeout 20 xdotool search --sync --name "Wavetrek wtcolor" | head -1)
-if [ -z "$win" ]; then echo "no wtcolor window appeared"; cat "$work/out"; exit 1; fi
+open_window "Wavetrek wtcolor"
 sleep 1
-pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-set -- $pos
-wx=$1; wy=$2
+window_origin "$win"
 pixel() { convert "$1" -format "%[pixel:p{$(( wx + $2 )),$(( wy + $3 ))}]" info: | tr -c '0-9\n' ' '; }
 
 # The COASTLINES swatch, then its red bar 60 pixels above the foot (red 30).
@@ -47,9 +44,5 @@ if ! sed -n 2p "$work/drive/colors.vga" | grep -q '^ 30  45  45 '; then
     echo "Alt+S did not save the colour"; cat "$work/drive/colors.vga"; exit 1
 fi
 xdotool key --window "$win" alt+q
-for _ in $(seq 200); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
-if kill -0 $app 2>/dev/null; then echo "wtcolor did not end on Alt+Q"; exit 1; fi
-wait $app
-status=$?
-[ $status -eq 0 ] || { echo "wtcolor ended with status $status"; cat "$work/out"; exit 1; }
+ends wtcolor Alt+Q 20
 echo "window test passed"

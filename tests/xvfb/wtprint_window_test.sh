@@ -21,11 +21,9 @@ PATH="$work/cups:$PATH" WT_DRIVE="$work/drive" WT_DISPLAY=sdl WT_SCALE=1 SDL_AUD
     "$bin/wtprint" >"$work/out" 2>&1 &
 app=$!
 
-window() { timeout 20 xdotool search --sync --name "$1" | head -1; }
 press() { xdotool windowfocus --sync "$1"; xdotool key --window "$1" "$2"; sleep 0.5; }
 
-win=$(window "Wavetrek wtprint")
-if [ -z "$win" ]; then echo "no wtprint window appeared"; cat "$work/out"; exit 1; fi
+open_window "Wavetrek wtprint"
 sleep 1
 press "$win" Home
 press "$win" Return            # INSTALL PRINTER
@@ -47,10 +45,7 @@ for _ in $(seq 100); do ls "$work/drive/print/"*.pdf >/dev/null 2>&1 && break; s
 sleep 1
 import -window root "$work/page.png"
 # The test page: the left circle's rightmost point at (190, 100) is white.
-geometry=$(xdotool getwindowgeometry "$win")
-pos=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-set -- $pos
-wx=$1; wy=$2
+window_origin "$win"
 px=$(( wx + 190 )); py=$(( wy + 100 ))
 colour=$(convert "$work/page.png" -format "%[fx:round(255*p{$px,$py}.r)],%[fx:round(255*p{$px,$py}.g)],%[fx:round(255*p{$px,$py}.b)]" info:)
 echo "circle pixel: $colour"
@@ -64,11 +59,7 @@ press "$win" Return            # back to the menu
 # key's release is sent.
 xdotool windowfocus --sync "$win"
 xdotool key --window "$win" Escape 2>/dev/null
-for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
-if kill -0 $app 2>/dev/null; then echo "wtprint did not end on Esc"; exit 1; fi
-wait $app
-status=$?
-[ $status -eq 0 ] || { echo "wtprint ended with status $status"; cat "$work/out"; exit 1; }
+ends wtprint Esc 10
 ls "$work/drive/print/"*.pdf >/dev/null 2>&1 || { echo "no page in the print folder"; exit 1; }
 grep -q '^1000 1000 1 0 1' "$work/drive/printer.dat" || { echo "printer.dat not saved"; cat "$work/drive/printer.dat"; exit 1; }
 grep -q '^PDF FILE' "$work/drive/appl.pdt" || { echo "appl.pdt not written"; exit 1; }
