@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kNotStarted = 127;  // the command interpreter's "cannot run"
-
 uint8_t ScreenAttribute() { return static_cast<uint8_t>(dev::TextAttribute(1, 7)); }
 
 void ClearScreen() { dev::ClearTextScreen(ScreenAttribute()); }
@@ -46,7 +44,7 @@ bool Save(const PrinterSettings& settings) {
 }
 
 void InstallPrinter() {
-  if (dev::RunCommand("selectp") == kNotStarted)
+  if (dev::RunCommand("selectp") == dev::kCommandNotStarted)
     ShowMessage("The printer installation program selectp could not be run");
 }
 

@@ -17,7 +17,6 @@ namespace {
 constexpr int kVgaMode = 12, kEgaMode = 9;
 constexpr int kWhite = 15, kBlack = 0;
 constexpr uint32_t kEgaBlue = 1;  // EGA colour number of the blue background
-constexpr int kNotStarted = 127;  // the command interpreter's "cannot run"
 constexpr int32_t kStatusLimit = 4096;
 constexpr int kStatusRow = 15, kStatusColumn = 12, kStatusWidth = 79 - kStatusColumn + 1;
 
@@ -49,7 +48,7 @@ std::string PrintTimeText(PrintTime t) {
 }
 
 std::string PrintOutcomeLine(int exitStatus, bool statusFileRead, const std::string& statusText) {
-  if (exitStatus == kNotStarted) return "gdump could not be run";
+  if (exitStatus == dev::kCommandNotStarted) return "gdump could not be run";
   if (!statusFileRead)
     return "gdump left no pstatus.dat" +
            (exitStatus != 0 ? " (status " + std::to_string(exitStatus) + ")" : std::string());
