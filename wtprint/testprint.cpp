@@ -10,6 +10,7 @@
 #include "devices/shell.h"
 #include "devices/textfields.h"
 #include "devices/video.h"
+#include "mapbkrnd/printstatus.h"
 #include "ui/keys.h"
 
 namespace {
@@ -80,12 +81,12 @@ void DrawTestPage(const ParameterTexts& v) {
 TestOutcome DumpTestPage() {
   const dev::DateTime start = dev::Now();
   // A status left by an earlier run must not pass for this one.
-  dev::DeleteFile(kStatusFile);
+  dev::DeleteFile(kPrintStatusFile);
   const int exitStatus = dev::RunCommand("gdump");
   const dev::DateTime end = dev::Now();
   std::string status;
   bool truncated = false;
-  const bool read = dev::ReadHead(kStatusFile, kStatusLimit, status, truncated) == 0;
+  const bool read = dev::ReadHead(kPrintStatusFile, kStatusLimit, status, truncated) == 0;
   return {PrintOutcomeLine(exitStatus, read, status),
           ElapsedPrintTime(start.minute, start.second, end.minute, end.second)};
 }
