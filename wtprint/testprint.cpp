@@ -12,6 +12,7 @@
 #include "devices/video.h"
 #include "mapbkrnd/printstatus.h"
 #include "ui/keys.h"
+#include "wtprint/textwin.h"
 
 namespace {
 
@@ -105,5 +106,5 @@ void TestPrint(const PrinterSettings& settings) {
   ShowTestOutcome(DumpTestPage());
   WaitForKey();
   dev::SetScreenMode(0);
-  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(1, 7)));
+  ClearPrinterScreen();
 }

@@ -6,6 +6,7 @@
 #include "devices/input.h"
 #include "devices/numeric.h"
 #include "devices/services.h"
+#include "devices/video.h"
 #include "ui/keys.h"
 #include "ui/tagwind.h"
 
@@ -53,6 +54,10 @@ int MenuKey(int& motion) {
 }
 
 }  // namespace
+
+int PrinterScreenAttribute() { return dev::TextAttribute(1, 7); }
+
+void ClearPrinterScreen() { dev::ClearTextScreen(static_cast<uint8_t>(PrinterScreenAttribute())); }
 
 void DrawTextWindow(int top, int left, int bottom, int right, int frame, int foreground,
                     int background, bool animate, bool shadow, const std::string& title) {
