@@ -8,12 +8,7 @@
 // last snapshot ("last") is written and the program ends with status 3.
 // A child program with a screen of its own takes over the rest of the
 // script and hands back what it did not use (RemainingScript).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +19,7 @@
 #include <vector>
 
 #include "devices/backend.h"
+#include "devices/hostfile.h"
 #include "devices/input.h"
 #include "devices/machine.h"
 #include "devices/pointer.h"
@@ -265,22 +261,16 @@ std::unique_ptr<Backend> MakeHeadlessBackend(const std::string& scriptPath,
   }
   // A regular file of a script's size: a folder, pipe or device in its
   // place stops the run at once rather than hang it or fill the memory.
-  const int fd = ::open(scriptPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    EndProgram(2, "cannot open script " + scriptPath + ": " + std::strerror(errno));
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    EndProgram(2, "script " + scriptPath + " is not a regular file");
-  }
   std::string text;
-  char buf[65536];
-  for (ssize_t n; text.size() <= kLongestScript && (n = ::read(fd, buf, sizeof buf)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    text.append(buf, static_cast<size_t>(n));
+  int error = 0;
+  switch (ReadHostFile(scriptPath, kLongestScript + 1, text, error)) {
+    case HostRead::kCannotOpen:
+      EndProgram(2, "cannot open script " + scriptPath + ": " + std::strerror(error));
+    case HostRead::kNotRegular: EndProgram(2, "script " + scriptPath + " is not a regular file");
+    case HostRead::kRead:
+    case HostRead::kReadFault:  // the script is what came before the fault
+      break;
   }
-  ::close(fd);
   if (text.size() > kLongestScript)
     EndProgram(2, "script " + scriptPath + " is longer than " + std::to_string(kLongestScript) +
                       " bytes");

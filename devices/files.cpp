@@ -493,21 +493,6 @@ bool ReadWholeFile(const std::string& dosName, std::string& contents) {
   return true;
 }
 
-bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& contents) {
-  contents.clear();
-  int16_t handle = 0, error = 0;
-  FileOpen(dosName, 0, 0, handle, error);
-  if (error) return false;
-  std::string data(std::min<size_t>(maxBytes, 1u << 30), '\0');
-  int32_t got = 0;
-  FileRead(handle, data.data(), static_cast<int32_t>(data.size()), got, error);
-  FileClose(handle);
-  if (error != kDosOk && error != kDosShortRead) return false;
-  data.resize(static_cast<size_t>(got));
-  contents = std::move(data);
-  return true;
-}
-
 int64_t FileModifiedTime(const std::string& dosName) {
   int16_t error = 0;
   std::string path = Resolve(dosName, error);

@@ -77,9 +77,6 @@ bool ReadWholeFile(const std::string& dosName, std::string& contents);
 // when it cannot be found.
 int64_t FileModifiedTime(const std::string& dosName);
 bool DeleteFile(const std::string& dosName);
-// At most maxBytes from the start of a file, for the small configuration
-// files whose format holds no more; true when it could be read.
-bool ReadFileStart(const std::string& dosName, size_t maxBytes, std::string& contents);
 // Writes beside the target and renames over it, so the old file stays whole
 // if anything fails, and a symbolic link at the name is replaced, never
 // written through. kUnsynced skips the trip to the disk, for scratch files
@@ -111,6 +108,12 @@ bool DeleteFileIf(const std::string& dosName, const FileId& id);
 // At most limit bytes of the file; truncated is set when it holds more.
 // 0, or the DOS error code of opening or reading it.
 int16_t ReadHead(const std::string& fileName, int32_t limit, std::string& text, bool& truncated);
+// The same read where what lies past the limit does not matter, for the
+// small files whose format holds no more; true when it could be read.
+inline bool ReadFileStart(const std::string& dosName, int32_t maxBytes, std::string& contents) {
+  bool truncated = false;
+  return ReadHead(dosName, maxBytes, contents, truncated) == kDosOk;
+}
 
 // Closes every handle still open (end of program, tests).
 void CloseAllFiles();

@@ -199,8 +199,9 @@ int StripKey(const ScreenLayout& layout, int x, int y) {
   return ZoneCode(zones, x, y);
 }
 
-// Waits for a key, or a left press that stands for one.
-int WaitForKey(const ScreenLayout& layout) {
+// Waits for a key code, or a left press that stands for one: a button of
+// the help strip, or Home on the chart (the box's corner to the pointer).
+int WaitForZoomKey(const ScreenLayout& layout) {
   for (;;) {
     if (const int key = ReadKeyCode(); key != kKeyNone) return key;
     int16_t buttons = 0, x = 0, y = 0, events = 0;
@@ -384,7 +385,7 @@ void SelectZoomBox(ChartState& chart, const ScreenLayout& layout, SavedRect& sav
 
   for (;;) {
     dev::MouseShow();
-    int key = WaitForKey(layout);
+    int key = WaitForZoomKey(layout);
 
     // Without a mouse the pointer stands still on the box's corner.
     const Edges edges = ScreenEdges(box, chart, layout);

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "devices/input.h"
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/sound.h"
 #include "devices/video.h"
+#include "ui/keys.h"
 #include "ui/tagwind.h"
 
 GraphicsAdapter DetectAdapter() {
@@ -25,7 +25,7 @@ void AdapterErrorScreen() {
   dev::PrintTextAt("have an Enhanced Graphics Adapter(EGA).", 19, 21, attr);
   dev::PrintTextAt("    The Wavetrek program requires EGA or VGA video.", 20, 21, attr);
   dev::PrintTextAt("Press any key to exit..", 23, 35, dev::TextAttribute(0, 7));
-  while (dev::InKey().empty()) dev::Idle(50);
+  WaitForKey();
   dev::ClearTextScreen();
   dev::EndProgram(0);
 }

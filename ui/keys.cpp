@@ -4,6 +4,20 @@
 #include "devices/input.h"
 #include "devices/services.h"
 
+namespace {
+
+// Takes a key that is waiting, else a press the mouse driver latched: true
+// when there was either, key "" for a press.
+bool TakeKeyOrPress(std::string& key) {
+  key = dev::InKey();
+  if (!key.empty()) return true;
+  int16_t buttons = 0, x = 0, y = 0, events = 0;
+  dev::MousePoll(buttons, x, y, events);
+  return events != 0;
+}
+
+}  // namespace
+
 int KeyCode(const std::string& key) {
   if (key.empty()) return kKeyNone;
   if (key[0] == '\0') return key.size() >= 2 ? -static_cast<unsigned char>(key[1]) : kKeyNone;
@@ -23,24 +37,14 @@ std::string WaitForKey() {
 
 void PauseForKeyOrPress(int ms) {
   const int64_t start = dev::ElapsedMs();
-  while (dev::ElapsedMs() - start < ms) {
-    if (!dev::InKey().empty()) return;
-    int16_t buttons = 0, x = 0, y = 0, events = 0;
-    dev::MousePoll(buttons, x, y, events);
-    if (events != 0) return;
-    dev::Idle(10);
-  }
+  std::string key;
+  while (dev::ElapsedMs() - start < ms && !TakeKeyOrPress(key)) dev::Idle(10);
 }
 
 std::string WaitForKeyOrPress() {
-  for (;;) {
-    std::string key = dev::InKey();
-    if (!key.empty()) return key;
-    int16_t buttons = 0, x = 0, y = 0, events = 0;
-    dev::MousePoll(buttons, x, y, events);
-    if (events != 0) return {};
-    dev::WaitForInput(1000);
-  }
+  std::string key;
+  while (!TakeKeyOrPress(key)) dev::WaitForInput(1000);
+  return key;
 }
 
 char AcceleratorLetter(const std::string& caption) {

@@ -18,12 +18,17 @@ void DrawText(const std::string& text, int x, int y, int colour, int font, int d
 
 void DrawButton(const std::string& label, int x, int y, int width, int height, int colour,
                 int state, int light, int dark, int accent, int pressed) {
-  DrawButton(ButtonLook{}, label, x, y, width, height, colour, state, light, dark, accent, pressed);
+  ButtonLook look;
+  look.face = colour;
+  look.light = light;
+  look.dark = dark;
+  look.accent = accent;
+  DrawButton(label, x, y, width, height, look, state, pressed);
 }
 
-void DrawButton(const ButtonLook& look, const std::string& label, int x, int y, int width,
-                int height, int colour, int state, int light, int dark, int accent, int pressed) {
-  const int rim = look.rim;
+void DrawButton(const std::string& label, int x, int y, int width, int height,
+                const ButtonLook& look, int state, int pressed) {
+  const int colour = look.face, light = look.light, dark = look.dark, rim = look.rim;
   gfx::StateGuard guard;
   gfx::ResetViewport();
   const int font = state == dark ? 3 : 2;
@@ -66,19 +71,13 @@ void DrawButton(const ButtonLook& look, const std::string& label, int x, int y, 
   const std::string letter = i + 1 < label.size() ? label.substr(i + 1, 1) : std::string();
   const std::string after = i + 2 < label.size() ? label.substr(i + 2) : std::string();
   const int available = look.accelerator >= 0 ? look.accelerator : light;
-  const int letterColour = accent == 0 ? 0 : state == 0 ? available : state;
+  const int letterColour = look.accent == 0 ? 0 : state == 0 ? available : state;
   const int captionColour = look.caption >= 0 ? look.caption : state;
   DrawText(letter, xt + 8 * static_cast<int>(i), yt, letterColour, font, 0, 8, 0);
   if (i == 0)
     DrawText(after, xt + 8, yt, captionColour, font, 0, 8, 0);
   else
     DrawText(label.substr(0, i) + " " + after, xt, yt, captionColour, font, 0, 8, 0);
-}
-
-void DrawButton(const std::string& label, int x, int y, int width, int height,
-                const ButtonStyle& style, int state, int pressed) {
-  DrawButton(label, x, y, width, height, style.face, state, style.light, style.dark, style.accent,
-             pressed);
 }
 
 void DrawBevelFrame(int x1, int y1, int x2, int y2, int outline, int dark, int light) {

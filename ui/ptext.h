@@ -22,27 +22,24 @@ void DrawText(const std::string& text, int x, int y, int colour, int font, int d
 void DrawButton(const std::string& label, int x, int y, int width, int height, int colour,
                 int state, int light, int dark, int accent, int pressed);
 
-// The colours that set one program's buttons apart from another's; the
-// defaults are the chart programs' look.
+// All the colours of a button: those DrawButton above takes (face, light,
+// dark, accent) and those that set one program's buttons apart from
+// another's. The defaults are the chart programs' buttons.
 struct ButtonLook {
+  int face = 8;                // the colour DrawButton takes
+  int light = 7, dark = 5;     // the bevels; a greyed button has state = dark
+  int accent = -1;             // 0: the accelerator in colour 0
   int rim = 14;                // the filled box behind, the corner lines and the outer box
   int accelerator = -1;        // letter of an available button with accent; -1: light
   int caption = 14;            // the rest of the caption; -1: the state colour
   int pressedLowerRight = -1;  // lower-right bevel when pressed; -1: light
   int pressedFace = -1;        // pressed face flood-filled (up to dark) in it; -1: not
 };
-void DrawButton(const ButtonLook& look, const std::string& label, int x, int y, int width,
-                int height, int colour, int state, int light, int dark, int accent, int pressed);
-
-// The colours of a button, as DrawButton takes them.
-struct ButtonStyle {
-  int face = 8, light = 7, dark = 5, accent = -1;
-};
 // Every button of the chart screens: grey face, light and dark bevels, the
 // accelerator in the light colour. Greyed: state = kChartButton.dark.
-inline constexpr ButtonStyle kChartButton{8, 7, 5, -1};
+inline constexpr ButtonLook kChartButton{};
 void DrawButton(const std::string& label, int x, int y, int width, int height,
-                const ButtonStyle& style, int state = 0, int pressed = 0);
+                const ButtonLook& look, int state = 0, int pressed = 0);
 
 // The button bevel around (x1, y1)-(x2, y2), with a black inside.
 void DrawBevelFrame(int x1, int y1, int x2, int y2, int outline, int dark, int light);

@@ -15,6 +15,7 @@
 #include "wtedit/console.h"
 #include "wtedit/grafutil.h"
 #include "wtedit/operations.h"
+#include "wtedit/portdb/portdb.h"
 #include "wtedit/portlookup.h"
 #include "wtedit/records/dailypos.h"
 
@@ -121,7 +122,7 @@ void Dialogue::AskPosition(const std::string& what) {
     }
     float lat = 0, lon = 0;
     bool found = false;
-    if (typed[0] >= '0' && typed[0] <= '9') {
+    if (PlaceIsPosition(typed)) {
       found = ParsePosition(typed, lat, lon);
     } else {
       std::string name = typed;

@@ -144,6 +144,14 @@ bool AskYesNo(const FormScreen& screen, const std::string& question) {
   }
 }
 
+bool ConfirmReplacingUnreadFile(const FormScreen& screen, std::string& loadProblem) {
+  if (loadProblem.empty()) return true;
+  if (!AskYesNo(screen, "Saving replaces the file, which was not read as it stands. Save (Y/N)?"))
+    return false;
+  loadProblem.clear();
+  return true;
+}
+
 int FieldForm::NextKey(int row, std::span<const KeyZone> zones) {
   cursor_.Show(fields_.column, row);
   const int code = WaitFormKey(zones);

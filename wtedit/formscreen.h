@@ -58,6 +58,11 @@ int WaitFormKey(std::span<const KeyZone> zones);
 // Bell, the question on the message line, and Y or N (other keys ignored).
 bool AskYesNo(const FormScreen& screen, const std::string& question);
 
+// Before the first save over a file the form could not read as it stands
+// (loadProblem not empty): asks, and true for Y, after which it does not ask
+// again. True at once for a file read whole.
+bool ConfirmReplacingUnreadFile(const FormScreen& screen, std::string& loadProblem);
+
 // The cursor and the typing both forms share. Left and Right move in the
 // field and on to the previous or next one, Up and Down to the field above
 // or below, Home, End, Backspace, Del and Ins edit the field, and a

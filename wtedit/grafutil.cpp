@@ -60,8 +60,13 @@ bool TwoDigits(const std::string& s, size_t at, int& value) {
 
 void DrawButton(const std::string& label, int x, int y, int width, int colour, int state,
                 int accent, int pressed) {
-  static constexpr ButtonLook kEditorLook{15, 11, -1, 10, 10};
-  DrawButton(kEditorLook, label, x, y, width, 12, colour, state, 7, 5, accent, pressed);
+  // The charts' bevels 7 and 5, and the editor's own rim, letters and pressed face.
+  static constexpr ButtonLook kEditorLook{
+      .rim = 15, .accelerator = 11, .caption = -1, .pressedLowerRight = 10, .pressedFace = 10};
+  ButtonLook look = kEditorLook;
+  look.face = colour;
+  look.accent = accent;
+  DrawButton(label, x, y, width, 12, look, state, pressed);
 }
 
 void DrawTextWindow(int top, int left, int bottom, int right, int style, int foreground,

@@ -16,6 +16,7 @@
 #include "wtedit/dtg.h"
 #include "wtedit/formscreen.h"
 #include "wtedit/grafutil.h"
+#include "wtedit/portdb/portdb.h"
 #include "wtedit/portlookup.h"
 
 namespace {
@@ -44,12 +45,10 @@ std::string Trimmed(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-bool IsModloc(const std::string& place) { return place.find("MODLOC") != std::string::npos; }
-
 // The navigation type of a leg as its field shows it: a "GC" typed to the
 // end of the field counts without an Enter on it (typing moves the cursor on).
 std::string NavigationOf(const ShipFormState& form, int leg) {
-  if (leg <= 1 || IsModloc(form.legs[static_cast<size_t>(leg)].place)) return {};
+  if (leg <= 1 || PlaceIsModloc(form.legs[static_cast<size_t>(leg)].place)) return {};
   return form.fields[static_cast<size_t>(ShipLegField(leg, kNavField))] == "GC" ? "GC" : "RH";
 }
 
@@ -336,7 +335,7 @@ bool ShipForm::EnterPlace() {
   p.place = field;
   float lat = 0, lon = 0;
   bool found = false;
-  if (IsModloc(field)) {
+  if (PlaceIsModloc(field)) {
     f_.modloc = true;
     lat = f_.lastLat;
     lon = f_.lastLon;
@@ -349,7 +348,7 @@ bool ShipForm::EnterPlace() {
     f_.modloc = false;
     // The place is looked up from its first character typed.
     const std::string text = Trimmed(field);
-    if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+    if (PlaceIsPosition(text)) {
       found = ParsePosition(text, lat, lon);
     } else if (!text.empty()) {
       std::string name = text;
@@ -406,7 +405,7 @@ bool ShipForm::EnterSoa() {
   const float typed = static_cast<float>(num::ValText(Text()));
   const float soa = std::fabs(typed - p.soa) > 0.05f ? typed : p.soa;
   // On a MODLOC line the field is the area's radius: no range, and no time.
-  if (IsModloc(p.place)) {
+  if (PlaceIsModloc(p.place)) {
     p.soa = soa;
     return true;
   }
@@ -447,7 +446,7 @@ bool ShipForm::EnterDtg() {
     return false;
   }
   TrackPoint& p = f_.legs[static_cast<size_t>(leg)];
-  if (leg >= 2 && !IsModloc(p.place)) {
+  if (leg >= 2 && !PlaceIsModloc(p.place)) {
     const std::string& previous = f_.legs[static_cast<size_t>(leg - 1)].dtg;
     const float hours = ValidDtg(previous, ed_.config.monthDays)
                             ? HoursBetween(previous, text, ed_.config.monthDays)
@@ -545,14 +544,7 @@ int ShipForm::FirstUntakenField() const {
 void ShipForm::Save(bool saveAs) {
   if (saveAs && !f_.saveAsAllowed) return dev::Beep();
   const char letter = saveAs ? 'A' : 'S';
-  if (!saveAs && !f_.loadProblem.empty()) {
-    if (!AskYesNo(screen_,
-                  "Saving replaces the file, which was not read as it stands. Save (Y/N)?")) {
-      ClearMessage();
-      return;
-    }
-    f_.loadProblem.clear();
-  }
+  if (!saveAs && !ConfirmReplacingUnreadFile(screen_, f_.loadProblem)) return;
   if (const int field = FirstUntakenField(); field != 0) {
     GoTo(field);
     Error("Not saved: press Enter to take the change on leg " +

@@ -379,14 +379,7 @@ void StormForm::Save() {
           std::to_string(StormFieldPosition(field)) + " first");
     return;
   }
-  if (!f_.loadProblem.empty()) {
-    if (!AskYesNo(screen_,
-                  "Saving replaces the file, which was not read as it stands. Save (Y/N)?")) {
-      screen_.ClearMessage();
-      return;
-    }
-    f_.loadProblem.clear();
-  }
+  if (!ConfirmReplacingUnreadFile(screen_, f_.loadProblem)) return;
   ShowButtons('S');
   screen_.ClearMessage();
   screen_.Message("Saving " + f_.fields[1], 3);

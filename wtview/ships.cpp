@@ -41,25 +41,19 @@ std::string DestinationPlace(const std::string& text, const std::string& departu
   return place.substr(0, 24);
 }
 
-// Reads a track for the list; false (with the reason) when it cannot be listed.
-bool ReadListEntry(const std::string& dataDirectory, const std::string& fileName,
-                   ShipListEntry& entry, std::string& reason) {
-  ShipTrack track;
-  TrackReadResult r = ReadShipTrackSummary(dataDirectory + fileName, track);
-  if (!TrackListable(track, r)) {
-    reason = r.message.empty() ? fileName + ": cannot be read" : r.message;
-    return false;
-  }
+// A pick-list file as the viewer lists it: with its destination.
+ShipListEntry ListEntry(const std::string& dataDirectory, const ShipFileEntry& file) {
   std::string text;
   // No more than the 50 points of the table can hold.
-  dev::ReadFileStart(dataDirectory + fileName, kTrackReadLimit, text);
-  entry.fileName = fileName;
-  entry.ship.fileName = fileName;
-  entry.ship.shipName = track.shipName;
-  entry.ship.departurePlace = track.points[0].place;
-  entry.ship.destinationPlace = DestinationPlace(text, track.points[0].place);
-  entry.line = ShipListLine(track.shipName, track.points[0].place);
-  return true;
+  dev::ReadFileStart(dataDirectory + file.fileName, kTrackReadLimit, text);
+  ShipListEntry entry;
+  entry.fileName = file.fileName;
+  entry.ship.fileName = file.fileName;
+  entry.ship.shipName = file.shipName;
+  entry.ship.departurePlace = file.departurePlace;
+  entry.ship.destinationPlace = DestinationPlace(text, file.departurePlace);
+  entry.line = file.line;
+  return entry;
 }
 
 [[noreturn]] void NothingToShow(const std::string& first, const std::string& second) {
@@ -78,14 +72,8 @@ bool ReadListEntry(const std::string& dataDirectory, const std::string& fileName
 std::vector<ShipListEntry> ListShipFiles(const std::string& dataDirectory,
                                          std::vector<std::string>& skipped) {
   std::vector<ShipListEntry> list;
-  for (const std::string& name : dev::ListFiles(dataDirectory + "*.SHP")) {
-    ShipListEntry entry;
-    std::string reason;
-    if (ReadListEntry(dataDirectory, name, entry, reason))
-      list.push_back(std::move(entry));
-    else
-      skipped.push_back(reason);
-  }
+  for (const ShipFileEntry& file : ListShipTrackFiles(dataDirectory, skipped))
+    list.push_back(ListEntry(dataDirectory, file));
   return list;
 }
 
@@ -126,9 +114,11 @@ int SelectShips(Viewer& viewer, int16_t plotMode) {
     if (!tags[k]) continue;
     const ShipListEntry& e = list[std::stoul(order[k])];
     // Read again: the file may have changed while the list was shown.
-    ShipListEntry fresh;
+    ShipFileEntry fresh;
     std::string reason;
-    viewer.ships.push_back(ReadListEntry(dir, e.fileName, fresh, reason) ? fresh.ship : e.ship);
+    viewer.ships.push_back(ReadShipFileEntry(dir, e.fileName, fresh, reason)
+                               ? ListEntry(dir, fresh).ship
+                               : e.ship);
   }
   return static_cast<int>(viewer.ships.size());
 }

@@ -2,9 +2,7 @@
 // the settings of printer.dat, to the printer installed in appl.pdt or into
 // the print folder, and leaves the outcome in pstatus.dat for the caller.
 #include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "devices/hostfile.h"
 #include "kit/gdump/output.h"
 #include "kit/gdump/page.h"
 #include "kit/gdump/printerkit.h"
@@ -53,41 +52,10 @@ std::string LocalName(const std::string& name) {
   return found;
 }
 
-// Up to limit bytes of a regular file; false if it cannot be opened. A pipe,
-// device or folder in its place is refused at once (EINVAL) rather than
-// waited on or read without end.
-bool ReadHead(const std::string& path, size_t limit, std::string& out, int& err) {
-  out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    err = EINVAL;
-    return false;
-  }
-  out.resize(limit);
-  size_t got = 0;
-  err = 0;
-  while (got < limit) {
-    const ssize_t n = ::read(fd, out.data() + got, limit - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = EIO;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  out.resize(got);
-  ::close(fd);
-  return err == 0;
-}
-
 // The reason a file could not be read, for the status line.
-std::string ReadFailure(const char* name, int err) {
-  if (err == ENOENT) return std::string(name) + " not found";
-  if (err == EINVAL) return std::string(name) + " is not a regular file";
+std::string ReadFailure(const char* name, dev::HostRead outcome, int err) {
+  if (outcome == dev::HostRead::kCannotOpen && err == ENOENT) return std::string(name) + " not found";
+  if (outcome == dev::HostRead::kNotRegular) return std::string(name) + " is not a regular file";
   return "cannot read " + std::string(name) + ": " + std::strerror(err);
 }
 
@@ -101,7 +69,8 @@ std::string PrintFolder() {
 std::string PrinterOfPort(int port, const std::string& installed) {
   std::string map;
   int err = 0;
-  if (!ReadHead(LocalName(kPortMapFile), 4096, map, err)) return installed;
+  if (dev::ReadHostFile(LocalName(kPortMapFile), 4096, map, err) != dev::HostRead::kRead)
+    return installed;
   std::string printer = PortPrinter(map, port);
   return printer.empty() ? installed : printer;
 }
@@ -166,8 +135,9 @@ Outcome SendToLp(const std::string& lp, const std::string& printer, const Screen
 Outcome Dump() {
   std::string text;
   int err = 0;
-  if (!ReadHead(LocalName("printer.dat"), 4096, text, err))
-    return {kNoSettings, ReadFailure("printer.dat", err)};
+  if (const dev::HostRead read = dev::ReadHostFile(LocalName("printer.dat"), 4096, text, err);
+      read != dev::HostRead::kRead)
+    return {kNoSettings, ReadFailure("printer.dat", read, err)};
   PrinterSettings settings;
   std::string error;
   if (!ParsePrinterSettings(text, settings, error)) return {kNoSettings, error};
@@ -178,7 +148,8 @@ Outcome Dump() {
   if (!ReadScreenFile(screenPath, screen, error)) return {kNoScreen, error};
 
   std::string appl;
-  ReadHead(LocalName(kApplicationFile), kPrinterRecordLength, appl, err);  // none: nothing installed, a PDF file
+  // None: nothing installed, a PDF file.
+  dev::ReadHostFile(LocalName(kApplicationFile), kPrinterRecordLength, appl, err);
   std::string printer = PrinterOfPort(settings.port, InstalledPrinter(appl));
   PageLayout layout = LayOutPage(settings);
   switch (TargetOf(printer)) {

@@ -1,14 +1,8 @@
 #include "kit/gdump/screen.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "devices/hostfile.h"
 #include "devices/screenfile.h"
 
 namespace gdump {
@@ -41,37 +35,20 @@ bool ParseScreen(const std::string& bytes, Screen& out, std::string& error) {
 }
 
 bool ReadScreenFile(const std::string& path, Screen& out, std::string& error) {
-  // A regular file only: a pipe or device in its place is refused at once.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open the screen file: " + std::string(std::strerror(errno));
-    return false;
-  }
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    error = "the screen file is not a regular file";
-    return false;
-  }
-  // Read at most one byte more than the largest screen: enough to tell "too long".
+  // At most one byte more than the largest screen: enough to tell "too long".
   const size_t limit =
       kHeaderSize + static_cast<size_t>(dev::kScreenFileMaxSide) * dev::kScreenFileMaxSide + 1;
   std::string bytes;
-  char buf[65536];
-  bool failed = false;
-  while (bytes.size() < limit) {
-    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
+  int err = 0;
+  switch (dev::ReadHostFile(path, limit, bytes, err)) {
+    case dev::HostRead::kRead: return ParseScreen(bytes, out, error);
+    case dev::HostRead::kCannotOpen:
+      error = "cannot open the screen file: " + std::string(std::strerror(err));
+      return false;
+    case dev::HostRead::kNotRegular: error = "the screen file is not a regular file"; return false;
+    case dev::HostRead::kReadFault: error = "cannot read the screen file"; return false;
   }
-  ::close(fd);
-  if (failed) {
-    error = "cannot read the screen file";
-    return false;
-  }
-  return ParseScreen(bytes, out, error);
+  return false;
 }
 
 }  // namespace gdump

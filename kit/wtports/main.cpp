@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sources.h"
+#include "kit/wtports/sources.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sources.h"
+#include "kit/wtports/sources.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -97,9 +97,9 @@ std::string PortNameOf(std::string_view utf8, std::string& reason) {
   out = Trim(out);
   if (out.empty()) reason = "no name";
   // Names the editor could never look up as ports.
-  if (!out.empty() && out[0] >= '0' && out[0] <= '9')
+  if (PlaceIsPosition(out))
     reason = "begins with a digit: the editor reads such a place as a position";
-  else if (out.find("MODLOC") != std::string::npos)
+  else if (PlaceIsModloc(out))
     reason = "holds MODLOC: the editor takes such a place for a MODLOC area";
   else
     return out;
@@ -115,8 +115,7 @@ void AddPort(PortList& list, const std::string& source, std::string_view name, d
     list.skipped.push_back(source + ": " + shown + ": " + reason);
     return;
   }
-  if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90 ||
-      std::fabs(longitude) > 180) {
+  if (!PortPositionValid(latitude, longitude)) {
     list.skipped.push_back(source + ": " + shown + ": position " + std::to_string(latitude) + ", " +
                            std::to_string(longitude) + " is outside -90..90, -180..180");
     return;

@@ -27,13 +27,6 @@ std::string ColumnText(sqlite3_stmt* st, int column) {
   return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
 }
 
-// A position outside the sphere would send the form's maps astray; such a
-// record is read as no position at all.
-bool Plausible(double latitude, double longitude) {
-  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&
-         std::fabs(longitude) <= 180;
-}
-
 // The characters before the first pair of blanks, or the name without its
 // trailing blanks when it has none: the prefix never grows past what was typed.
 size_t TypedLength(const std::string& name) {
@@ -142,12 +135,23 @@ std::string PortName24(std::string_view name) {
   return s;
 }
 
+bool PortPositionValid(double latitude, double longitude) {
+  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&
+         std::fabs(longitude) <= 180;
+}
+
+bool PlaceIsPosition(std::string_view place) {
+  return !place.empty() && place[0] >= '0' && place[0] <= '9';
+}
+
+bool PlaceIsModloc(std::string_view place) { return place.find("MODLOC") != std::string::npos; }
+
 bool FindPortExact(PortDatabase& ports, const std::string& name, float& latitude,
                    float& longitude) {
   const std::string key = PortName24(name);
   if (!SeekPort(ports, key) || !RetrievePort(ports)) return false;
   const PortRecord& r = ports.buffer;
-  if (r.name != key || !Plausible(r.latitude, r.longitude)) return false;
+  if (r.name != key || !PortPositionValid(r.latitude, r.longitude)) return false;
   latitude = static_cast<float>(r.latitude);
   longitude = static_cast<float>(r.longitude);
   return true;

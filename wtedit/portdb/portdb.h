@@ -72,6 +72,17 @@ int64_t PortCount(PortDatabase& ports);
 // The name filled with blanks, or cut, to kPortNameWidth.
 std::string PortName24(std::string_view name);
 
+// Latitude and longitude within -90..90 and -180..180 degrees. A record
+// outside (it would send the form's maps astray) is read as no position at
+// all, and wtports writes none.
+bool PortPositionValid(double latitude, double longitude);
+
+// Places the editor never looks up as ports, so wtports writes no port of
+// such a name: one beginning with a digit is read as a position ("DDMMH
+// DDDMMH"), one holding "MODLOC" as a MODLOC area.
+bool PlaceIsPosition(std::string_view place);
+bool PlaceIsModloc(std::string_view place);
+
 // The port of exactly that name (compared at 24 characters).
 bool FindPortExact(PortDatabase& ports, const std::string& name, float& latitude, float& longitude);
 

@@ -20,18 +20,29 @@ std::string ShipListLine(const std::string& shipName, const std::string& departu
   return "  " + Fit(shipName, 30) + " " + Fit(departurePlace, 20);
 }
 
+bool ReadShipFileEntry(const std::string& dataDirectory, const std::string& fileName,
+                       ShipFileEntry& entry, std::string& reason) {
+  ShipTrack track;
+  TrackReadResult r = ReadShipTrackSummary(dataDirectory + fileName, track);
+  if (!TrackListable(track, r)) {
+    reason = r.message.empty() ? fileName + ": cannot be read" : r.message;
+    return false;
+  }
+  const std::string& departure = track.points[0].place;
+  entry = {fileName, track.shipName, departure, ShipListLine(track.shipName, departure)};
+  return true;
+}
+
 std::vector<ShipFileEntry> ListShipTrackFiles(const std::string& dataDirectory,
                                               std::vector<std::string>& skipped) {
   std::vector<ShipFileEntry> list;
   for (const std::string& name : dev::ListFiles(dataDirectory + "*.SHP")) {
-    ShipTrack track;
-    TrackReadResult r = ReadShipTrackSummary(dataDirectory + name, track);
-    if (!TrackListable(track, r)) {
-      skipped.push_back(r.message.empty() ? name + ": cannot be read" : r.message);
-      continue;
-    }
-    const std::string& departure = track.points[0].place;
-    list.push_back({name, track.shipName, departure, ShipListLine(track.shipName, departure)});
+    ShipFileEntry entry;
+    std::string reason;
+    if (ReadShipFileEntry(dataDirectory, name, entry, reason))
+      list.push_back(std::move(entry));
+    else
+      skipped.push_back(std::move(reason));
   }
   return list;
 }

@@ -16,9 +16,15 @@ struct ShipFileEntry {
 // in 20: the line of a ship in the pick lists.
 std::string ShipListLine(const std::string& shipName, const std::string& departurePlace);
 
-// The "*.SHP" files of the data directory (ending in a backslash or empty)
-// in directory order; a file whose header and departure cannot be read is
-// left out and a line about it added to skipped.
+// One ship track file of the data directory (ending in a backslash or
+// empty); false, with the line that says why, when its header and
+// departure cannot be read.
+bool ReadShipFileEntry(const std::string& dataDirectory, const std::string& fileName,
+                       ShipFileEntry& entry, std::string& reason);
+
+// The "*.SHP" files of the data directory in directory order; a file whose
+// header and departure cannot be read is left out and a line about it added
+// to skipped.
 std::vector<ShipFileEntry> ListShipTrackFiles(const std::string& dataDirectory,
                                               std::vector<std::string>& skipped);
 
