@@ -11,10 +11,6 @@ namespace {
 constexpr int kTrackColour = 4;
 constexpr int kGrey = 7;
 
-float Shifted(const ChartState& chart, float lon) {
-  return chart.crossesDateline != 0 && lon < 0 ? lon + 360 : lon;
-}
-
 void SetWindowOf(const MapPanel& panel) { SetChartWindow(panel.map.chart, panel.layout); }
 
 // The panel with the margin its grid labels take: latitudes left of it,
@@ -106,11 +102,15 @@ void RestorePanelMap(const MapPanel& panel) {
   gfx::PutImage(f.x1, f.y1, panel.image);
 }
 
+float PanelLongitude(const MapPanel& panel, float lon) {
+  return panel.map.chart.crossesDateline != 0 && lon < 0 ? lon + 360 : lon;
+}
+
 bool PanelPixel(const MapPanel& panel, float lat, float lon, int& x, int& y) {
   if (!panel.hasMap) return false;
   gfx::StateGuard guard;
   SetWindowOf(panel);
-  const double mx = ToMinutes(Shifted(panel.map.chart, lon)), my = ToMinutes(lat);
+  const double mx = ToMinutes(PanelLongitude(panel, lon)), my = ToMinutes(lat);
   x = gfx::ScreenX(mx);
   y = gfx::ScreenY(my);
   return true;
@@ -132,7 +132,7 @@ void DrawPanelTrack(const MapPanel& panel, const std::vector<PanelPoint>& points
       3.0 * (c.eastMin - c.westMin) / std::max(1, panel.layout.chartRight - panel.layout.chartLeft);
   std::vector<PanelPoint> at(points);
   for (size_t i = 0; i < at.size(); ++i) {
-    at[i].lon = Shifted(c, at[i].lon);
+    at[i].lon = PanelLongitude(panel, at[i].lon);
     if (unwrapJumps && i > 0 && std::fabs(at[i].lon - at[i - 1].lon) > 180 &&
         at[i].lon < at[i - 1].lon)
       at[i].lon += 360;

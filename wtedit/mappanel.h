@@ -35,6 +35,9 @@ void DrawPanelMap(MapPanel& panel);
 // Puts the kept map back (the grey panel when there is none).
 void RestorePanelMap(const MapPanel& panel);
 
+// A longitude as the panel's map counts it: west of 0 moved east by 360 on a
+// map across the date line.
+float PanelLongitude(const MapPanel& panel, float lon);
 // Screen pixel of a position in the panel's map; false when it has none.
 bool PanelPixel(const MapPanel& panel, float lat, float lon, int& x, int& y);
 // Within margin pixels of an edge (or outside).

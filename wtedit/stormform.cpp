@@ -336,16 +336,12 @@ void StormForm::RedrawPanel() {
   // The track, the storm symbol at every position and its wind circle.
   gfx::StateGuard guard;
   SetChartWindow(f_.panel.map.chart, f_.panel.layout);
-  const ChartState& c = f_.panel.map.chart;
   for (size_t i = 0; i < points.size(); ++i) {
-    const float lon =
-        c.crossesDateline != 0 && points[i].lon < 0 ? points[i].lon + 360 : points[i].lon;
-    const double x1 = lon * 60.0, y1 = points[i].lat * 60.0;
-    if (i > 0) {
-      const float prev = c.crossesDateline != 0 && points[i - 1].lon < 0 ? points[i - 1].lon + 360
-                                                                         : points[i - 1].lon;
-      gfx::Line(prev * 60.0, points[i - 1].lat * 60.0, x1, y1, 4);
-    }
+    const double x1 = ToMinutes(PanelLongitude(f_.panel, points[i].lon));
+    const double y1 = ToMinutes(points[i].lat);
+    if (i > 0)
+      gfx::Line(ToMinutes(PanelLongitude(f_.panel, points[i - 1].lon)),
+                ToMinutes(points[i - 1].lat), x1, y1, 4);
     gfx::SetLastPoint(x1, y1);
     gfx::SetDrawScale(kStormSymbolScale);
     gfx::Draw(kStormSymbol);
