@@ -12,6 +12,7 @@
 #include "ui/keys.h"
 #include "ui/ptext.h"
 #include "wtview/commands.h"
+#include "wtview/weatherpanel.h"
 
 namespace {
 
@@ -34,18 +35,11 @@ void FrameLegend(const Viewer& v) {
   const WeatherSelection& sel = v.weather.selection;
   const int base = v.layout.isVga ? 30 : 15;
   for (int s = 1; s <= sel.selectedCount; ++s) {
-    const int row = sel.selectedProduct[static_cast<size_t>(s)];
-    std::string text = " " + std::to_string(s) + " " +
-                       (row >= 1 && row <= kMaxCatalogueRows
-                            ? v.weather.catalogue.rows[static_cast<size_t>(row)].productName
-                            : std::string());
+    std::string text = SlotLegendText(v, s);
     text.resize(28, ' ');
-    const int k = sel.slotHour[static_cast<size_t>(s)];
-    const std::string step =
-        k >= 1 && k <= kForecastSteps ? kForecastStepCaptions[static_cast<size_t>(k)] : "**";
     const int colour = kSlotColours[static_cast<size_t>(s)];
     DrawText(text, v.layout.chartLeft, 9 * s + base, colour, 3, 0, 6, 0);
-    DrawText(step, v.layout.chartLeft + 7 * 29, 9 * s + base, colour, 3, 0, 6, 0);
+    DrawText(SlotStepCaption(v, s), v.layout.chartLeft + 7 * 29, 9 * s + base, colour, 3, 0, 6, 0);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "devices/files.h"
 #include "devices/graphics.h"
 #include "devices/input.h"
 #include "devices/numeric.h"
@@ -17,22 +16,9 @@
 
 namespace {
 
-constexpr int32_t kFieldFileLimit = 32767 * 10;
 constexpr int kButtonFace = 8, kLight = 7, kDark = 5;
 constexpr int kMarkColour = 7, kPanelText = 0, kPanelBox = 8, kPanelRim = 15;
 constexpr int kLeftPress = 2;  // MousePoll's event of a left press
-
-bool ReadField(const std::string& path, std::string& bytes) {
-  bool truncated = false;
-  return dev::FileExists(path) && dev::ReadHead(path, kFieldFileLimit, bytes, truncated) == 0;
-}
-
-MapText ReadMap(const std::string& directory) {
-  std::string text;
-  bool truncated = false;
-  if (dev::ReadHead(directory + "maptxt.dat", 4096, text, truncated) != 0) return MapText{};
-  return ParseMapText(text);
-}
 
 // Position text of a chart-window point (minutes), east longitudes past
 // 180 (a dateline chart) as west ones.
@@ -56,7 +42,8 @@ std::vector<std::string> ReadoutLines(const Viewer& v, int n, float lat, float l
   lines.push_back("");
   lines.push_back(std::to_string(n) + " " + FormatPosition(la, lo));
   const std::string& dir = v.config.kivarDirectory;
-  const MapText map = ReadMap(dir);
+  MapText map;  // all 0 when maptxt.dat cannot be read
+  ReadWeatherMap(dir, map);
   ReadoutLabel label;
   const WeatherSelection& sel = v.weather.selection;
   for (int s = 1; s <= sel.selectedCount; ++s) {
@@ -64,7 +51,7 @@ std::vector<std::string> ReadoutLines(const Viewer& v, int n, float lat, float l
     if (name.empty()) continue;
     LabelOfProduct(name, label);
     std::string bytes, text;
-    if (!ReadField(dir + name, bytes)) continue;
+    if (!ReadFieldFile(dir + name, bytes)) continue;
     if (PointValueText(bytes, lat, lon, map, text))
       lines.push_back(label.label + text + label.unit);
   }
@@ -85,7 +72,7 @@ void PointReadout(Viewer& v) {
   for (int s = 1; s <= sel.selectedCount; ++s) {
     std::string bytes;
     const std::string& name = sel.slotFile[static_cast<size_t>(s)];
-    if (name.empty() || !ReadField(v.config.kivarDirectory + name, bytes)) continue;
+    if (name.empty() || !ReadFieldFile(v.config.kivarDirectory + name, bytes)) continue;
     const int type = RawProductType(bytes);
     if (type == 0 || type == 1) ++gridProducts;
   }

@@ -20,8 +20,9 @@ int RowY(const Viewer& v, int i) {
   return v.layout.chartTop - 20 + 20 * i + (i == ProductCount(v) ? 6 : 0);
 }
 
-// " 1 SEA LEVEL PRESSURE" and the step caption, or "**" without a file.
-std::string LegendText(const Viewer& v, int s) {
+}  // namespace
+
+std::string SlotLegendText(const Viewer& v, int s) {
   int row = v.weather.selection.selectedProduct[static_cast<size_t>(s)];
   std::string name = row >= 1 && row <= kMaxCatalogueRows
                          ? v.weather.catalogue.rows[static_cast<size_t>(row)].productName
@@ -29,12 +30,10 @@ std::string LegendText(const Viewer& v, int s) {
   return " " + std::to_string(s) + " " + name;
 }
 
-std::string StepCaption(const Viewer& v, int s) {
+std::string SlotStepCaption(const Viewer& v, int s) {
   int k = v.weather.selection.slotHour[static_cast<size_t>(s)];
   return k >= 1 && k <= kForecastSteps ? kForecastStepCaptions[static_cast<size_t>(k)] : "**";
 }
-
-}  // namespace
 
 void RefreshWeatherPanel(Viewer& v) {
   WeatherState& w = v.weather;
@@ -99,17 +98,17 @@ void DrawWeatherLegend(const Viewer& v, bool printing) {
   const WeatherSelection& sel = v.weather.selection;
   for (int s = 1; s <= sel.selectedCount; ++s) {
     const int colour = kSlotColours[static_cast<size_t>(s)];
-    const std::string text = LegendText(v, s);
+    const std::string text = SlotLegendText(v, s);
     const int len = static_cast<int>(text.size());
     if (printing) {
       const int x = 320 - 5 * len, y = 10 * s + 37;
       DrawText(text, x, y, colour, 2, 0, 7, 0);
-      DrawText(StepCaption(v, s), x + 10 * (len + 1), y, colour, 2, 0, 7, 0);
+      DrawText(SlotStepCaption(v, s), x + 10 * (len + 1), y, colour, 2, 0, 7, 0);
     } else {
       const int x = num::RoundEven(320 - 3.5 * len);
       const int y = 9 * s + (v.layout.isVga ? 30 : 15);
       DrawText(text, x, y, colour, 3, 0, 6, 0);
-      DrawText(StepCaption(v, s), x + 7 * (len + 1), y, colour, 3, 0, 6, 0);
+      DrawText(SlotStepCaption(v, s), x + 7 * (len + 1), y, colour, 3, 0, 6, 0);
     }
   }
 }

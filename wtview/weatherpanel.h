@@ -3,6 +3,8 @@
 // commands that change the weather selection.
 #pragma once
 
+#include <string>
+
 #include "wtview/viewer.h"
 
 // Reads the catalogue and scans the weather directory again, as every
@@ -25,6 +27,10 @@ int WeatherPanelCode(const Viewer& viewer, int x, int y, int& step);
 
 // The legend of the shown products (normal or print layout).
 void DrawWeatherLegend(const Viewer& viewer, bool printing);
+// A legend line's two texts for slot s: " 1 SEA LEVEL PRESSURE", and the
+// step caption of its file ("**" without one).
+std::string SlotLegendText(const Viewer& viewer, int slot);
+std::string SlotStepCaption(const Viewer& viewer, int slot);
 
 // A product button: deselects a shown product, selects another.
 void ProductCommand(Viewer& viewer, int row);

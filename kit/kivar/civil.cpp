@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "devices/clocktext.h"
+
 namespace kivar {
 
 // Howard Hinnant's days-from-civil, valid far beyond any forecast.
@@ -36,9 +38,7 @@ int64_t HoursSinceEpoch(const CivilTime& t) {
 
 bool ValidDate(int year, int month, int day) {
   if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return day <= dev::DaysInMonth(year, month);
 }
 
 bool ParseBaseTime(const std::string& text, CivilTime& out) {

@@ -17,8 +17,9 @@ CivilTime CivilFromHours(int64_t hoursSinceEpoch);
 int64_t HoursSinceEpoch(const CivilTime& t);  // minutes ignored
 bool ValidDate(int year, int month, int day);
 
-// "YYYY-MM-DDTHH" (minutes and seconds may follow, as in WT_CLOCK); false
-// if malformed or out of range.
+// --base: "YYYY-MM-DDTHH", minutes and seconds may follow as in WT_CLOCK
+// (which itself is read by dev::ParseClock); false if malformed or out of
+// range.
 bool ParseBaseTime(const std::string& text, CivilTime& out);
 // "2026-12-24 12Z".
 std::string FormatTime(const CivilTime& t);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/clocktext.h"
 #include "devices/files.h"
 #include "kit/kivar/demo.h"
 #include "kit/kivar/import.h"
@@ -144,8 +145,8 @@ std::string AtlasDir(const std::string& option) {
 }
 
 CivilTime ClockNow() {
-  CivilTime t;
-  if (ParseBaseTime(Env("WT_CLOCK"), t)) return t;
+  dev::DateTime t;
+  if (dev::ParseClock(std::getenv("WT_CLOCK"), t)) return CivilTime{t.year, t.month, t.day, t.hour};
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);

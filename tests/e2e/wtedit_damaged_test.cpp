@@ -3,29 +3,17 @@
 // never drops what the file held without the operator's word.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "support/cells.h"
+#include "support/editordrive.h"
 #include "support/run.h"
 #include "support/tracks.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void MakeDrive(const TempDir& dir) {
-  dir.Write("HOURS.DAT", "\"00\",\"12\"\r\n");
-  dir.Write("dpath.dat", "DATA\\\r\n");
-  dir.Write("ports.csv", "NORFOLK,36.95,-76.33\n");
-  const std::string cmd = "cd '" + dir.path().string() + "' && '" + WT_BIN_DIR +
-                          "/wtports' ports.MDB ports.csv > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  fs::create_directories(dir.path() / "DATA");
-}
+const char* const kPorts = "NORFOLK,36.95,-76.33\n";
 
 std::string Row(const TempDir& dir, const std::string& snap, int row) {
-  dev::ResetMachine();  // for the ROM font
-  std::vector<std::string> cells = SnapshotCells((dir.path() / (snap + ".png")).string());
+  std::vector<std::string> cells = SnapCells(dir, snap);
   return row < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(row)] : std::string();
 }
 
@@ -39,7 +27,7 @@ const char* const kDamaged =
 
 TEST(WtEditDamaged, AShipTrackReadInPartIsSaidAndNotOverwrittenUnasked) {
   TempDir dir(false);
-  MakeDrive(dir);
+  WriteEditorDrive(dir, kPorts);
   dir.Write("DATA/BROKE100.SHP", kDamaged);
   RunResult r = RunProgram(
       dir, "wtedit", "key ENTER\nsnap start\nkey ALT+S\nsnap ask\ntype N\nkey ESC\n", {}, "2 3");
@@ -57,7 +45,7 @@ TEST(WtEditDamaged, AShipTrackReadInPartIsSaidAndNotOverwrittenUnasked) {
 
 TEST(WtEditDamaged, AStormLongerThanTheFormKeepsItsLaterPositions) {
   TempDir dir(false);
-  MakeDrive(dir);
+  WriteEditorDrive(dir, kPorts);
   std::string storm = "LONG        \r\n";
   for (int i = 0; i < 35; ++i)
     storm += " " + std::to_string(10 + i / 5) + " ,-" + std::to_string(40 + i) + " , 50 ,12" +

@@ -8,6 +8,7 @@
 
 #include "support/bank.h"
 #include "support/cells.h"
+#include "support/editordrive.h"
 #include "support/run.h"
 #include "support/tracks.h"
 
@@ -16,14 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void MakeDrive(const TempDir& dir) {
-  dir.Write("HOURS.DAT", "\"00\",\"12\"\r\n");
-  dir.Write("dpath.dat", "DATA\\\r\n");
-  dir.Write("ports.csv",
-            "NORFOLK,36.95,-76.33\nLISBON,38.7,-9.15\nLIVORNO,43.55,10.3\nLIMASSOL,34.67,33.04\n");
-  const std::string cmd = "cd '" + dir.path().string() + "' && '" + WT_BIN_DIR +
-                          "/wtports' ports.MDB ports.csv > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  fs::create_directories(dir.path() / "DATA");
+  WriteEditorDrive(
+      dir, "NORFOLK,36.95,-76.33\nLISBON,38.7,-9.15\nLIVORNO,43.55,10.3\nLIMASSOL,34.67,33.04\n");
   // A coast near Lisbon for both programs.
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{2400, -560}, {2280, -540}, {2200, -520}}}});
 }
@@ -80,12 +75,11 @@ TEST(WtEditShipForm, ATypedRouteIsSavedAndDrawnAsEntered) {
   EXPECT_EQ(lines[3].substr(0, 49), "LISBON                  , 38.7 ,-9.15 ,12311200, ");
   EXPECT_EQ(lines[3].substr(lines[3].size() - 3), ",RH");
 
-  dev::ResetMachine();
-  std::vector<std::string> cells = SnapshotCells((dir.path() / "form.png").string());
+  std::vector<std::string> cells = SnapCells(dir, "form");
   EXPECT_EQ(Cells(cells, 1, 32, 18), "[ADD A SHIP TRACK]");
   EXPECT_EQ(Cells(cells, 2, 2, 10), "Ship Name:");
   EXPECT_EQ(Cells(cells, 24, 5, 19), "Enter the ship name");
-  cells = SnapshotCells((dir.path() / "norf.png").string());
+  cells = SnapCells(dir, "norf");
   std::string all;
   for (const std::string& row : cells) all += row + "\n";
   EXPECT_NE(all.find("Can't find NORF"), std::string::npos);
@@ -129,8 +123,7 @@ TEST(WtEditShipForm, ModifyAndSaveKeepsWhatWasNotChanged) {
   std::string saved = dir.Read("DATA/KEEPE100.SHP");
   // The departure and MODLOC lines gain nothing; the other lines stay as they were.
   EXPECT_EQ(ReadTrackLines(saved), ReadTrackLines(original));
-  dev::ResetMachine();
-  std::vector<std::string> cells = SnapshotCells((dir.path() / "form.png").string());
+  std::vector<std::string> cells = SnapCells(dir, "form");
   EXPECT_EQ(Cells(cells, 2, 14, 5), "EEPER");  // the cursor line is under the K
   EXPECT_EQ(Cells(cells, 2, 61, 12), "NATO RESTRIC");
   EXPECT_EQ(Cells(cells, 7, 40, 4), "100 ");

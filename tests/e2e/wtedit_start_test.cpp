@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/cells.h"
+#include "support/editordrive.h"
 #include "support/run.h"
 #include "support/tracks.h"
 
@@ -17,13 +18,7 @@ const char* const kShips[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA"};
 
 // HOURS.DAT, dpath.dat, a ports.MDB built by wtports and four ships.
 void MakeDrive(const TempDir& dir, bool ships = true) {
-  dir.Write("HOURS.DAT", "\"00\",\"12\"\r\n");
-  dir.Write("dpath.dat", "DATA\\\r\n");
-  dir.Write("ports.csv", "NORFOLK,36.95,-76.33\nLISBON,38.7,-9.15\n");
-  std::string cmd = "cd '" + dir.path().string() + "' && '" + WT_BIN_DIR +
-                    "/wtports' ports.MDB ports.csv > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  fs::create_directories(dir.path() / "DATA");
+  WriteEditorDrive(dir, "NORFOLK,36.95,-76.33\nLISBON,38.7,-9.15\n");
   if (!ships) return;
   int n = 100;
   for (const char* name : kShips)
@@ -36,11 +31,6 @@ void MakeDrive(const TempDir& dir, bool ships = true) {
 void WriteStorms(const TempDir& dir) {
   dir.Write("DATA/STORM101.STM", "KARL\r\n 30 ,-60 , 50 ,122000\r\n 31 ,-61 , 50 ,122012\r\n");
   dir.Write("DATA/STORM202.STM", "LISA\r\n 20 ,-40 , 0 ,122000\r\n 21 ,-41 , 0 ,122012\r\n");
-}
-
-std::vector<std::string> PngCells(const TempDir& dir, const std::string& name) {
-  dev::ResetMachine();  // for the ROM font
-  return SnapshotCells((dir.path() / (name + ".png")).string());
 }
 
 int ShipFiles(const TempDir& dir) {
@@ -58,7 +48,7 @@ TEST(WtEditDelete, TheDeletesStayOnTheScreenForAMoment) {
       RunProgram(dir, "wtedit", "type T\nkey ENTER\ntype Y\nsnap done\nkey ENTER\n", {}, "2 2");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ShipFiles(dir), 3);
-  std::vector<std::string> cells = PngCells(dir, "done");
+  std::vector<std::string> cells = SnapCells(dir, "done");
   ASSERT_GE(cells.size(), 12u);
   EXPECT_EQ(Cells(cells, 8, 1, 26), "Deleting DATA\\ALPHA100.SHP");
   EXPECT_EQ(Cells(cells, 10, 1, 29), "Press any key to continue ...");
@@ -75,13 +65,13 @@ TEST(WtEditDelete, TaggedShipsGoAfterYAndNoneAfterN) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ShipFiles(dir), 1);
   EXPECT_TRUE(fs::exists(dir.path() / "DATA" / "DELTA103.SHP"));
-  std::vector<std::string> cells = PngCells(dir, "list");
+  std::vector<std::string> cells = SnapCells(dir, "list");
   // The list is sorted and shows ship and departure.
   bool found = false;
   for (const std::string& row : cells)
     found |= row.find("  ALPHA") != std::string::npos && row.find("NORFOLK") != std::string::npos;
   EXPECT_TRUE(found);
-  cells = PngCells(dir, "confirm");
+  cells = SnapCells(dir, "confirm");
   ASSERT_GE(cells.size(), 10u);
   EXPECT_EQ(Cells(cells, 1, 1, 43), "You will be deleting the following ship(s):");
   EXPECT_EQ(Cells(cells, 4, 1, 50), std::string(50, '_'));
@@ -114,7 +104,7 @@ TEST(WtEditDelete, AStormGoesWithoutAQuestion) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir.path() / "DATA" / "STORM101.STM"));
   EXPECT_FALSE(fs::exists(dir.path() / "DATA" / "STORM202.STM"));
-  std::vector<std::string> cells = PngCells(dir, "storms");
+  std::vector<std::string> cells = SnapCells(dir, "storms");
   std::string all;
   for (const std::string& row : cells) all += row + "\n";
   EXPECT_NE(all.find("STORM TO DELETE"), std::string::npos);
@@ -132,12 +122,12 @@ TEST(WtEditLists, UnreadableFilesAreLeftOutWithALine) {
   WriteStorms(dir);
   RunResult r = RunProgram(dir, "wtedit", "snap list\nkey ESC\n", {}, "2 3");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> cells = PngCells(dir, "list");
+  std::vector<std::string> cells = SnapCells(dir, "list");
   ASSERT_GE(cells.size(), 2u);
   EXPECT_EQ(Cells(cells, 1, 1, 27), "Not listed: DATA\\BROKE1.SHP");
   r = RunProgram(dir, "wtedit", "snap storms\nkey ESC\n", {}, "4 3");
   ASSERT_EQ(r.status, 0) << r.err;
-  cells = PngCells(dir, "storms");
+  cells = SnapCells(dir, "storms");
   EXPECT_EQ(Cells(cells, 1, 1, 27), "Not listed: DATA\\EMPTY1.STM");
 }
 
@@ -146,7 +136,7 @@ TEST(WtEditLists, NoShipFilesSaysSoAndEndsOnAKey) {
   MakeDrive(dir, false);
   RunResult r = RunProgram(dir, "wtedit", "snap none\nkey ENTER\n", {}, "2 3");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> cells = PngCells(dir, "none");
+  std::vector<std::string> cells = SnapCells(dir, "none");
   EXPECT_EQ(Cells(cells, 10, 30, 33), "There are no ship files on DATA\\ ");
   EXPECT_EQ(Cells(cells, 12, 30, 34), "Change the path or add ship tracks");
   EXPECT_EQ(Cells(cells, 18, 45, 29), "Press any key to continue ...");
@@ -157,7 +147,7 @@ TEST(WtEditStart, GroupThreeOperationThreeScreenEndsOnEnter) {
   MakeDrive(dir);
   RunResult r = RunProgram(dir, "wtedit", "snap screen\ntype OK\nkey ENTER\n", {}, "3 3");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> cells = PngCells(dir, "screen");
+  std::vector<std::string> cells = SnapCells(dir, "screen");
   EXPECT_EQ(Cells(cells, 12, 20, 29), "Not implemented at this time.");
   EXPECT_EQ(Cells(cells, 14, 20, 32), "DELETE the old and ADD a new one");
   EXPECT_EQ(Cells(cells, 23, 5, 26), "Press <ENTER> to continue ");
@@ -169,7 +159,7 @@ TEST(WtEditStart, WithoutArgumentsTheClassificationListOpens) {
   RunResult r = RunProgram(dir, "wtedit", "snap list\nkey ESC\n");
   ASSERT_EQ(r.status, 0) << r.err;
   std::string all;
-  for (const std::string& row : PngCells(dir, "list")) all += row + "\n";
+  for (const std::string& row : SnapCells(dir, "list")) all += row + "\n";
   EXPECT_NE(all.find("CLASSIFICATION"), std::string::npos);
   EXPECT_NE(all.find("NATO RESTRICTED"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 
 #include "support/bank.h"
 #include "support/cells.h"
+#include "support/editordrive.h"
 #include "support/palette.h"
 #include "support/run.h"
 #include "support/tracks.h"
@@ -18,13 +19,8 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::string> kClock = {{"WT_CLOCK", "2026-12-22T10:00:00"}};
 
 void MakeDrive(const TempDir& dir) {
-  dir.Write("HOURS.DAT", "\"00\",\"12\"\r\n");
-  dir.Write("dpath.dat", "DATA\\\r\n");
+  WriteEditorDrive(dir, "NEW YORK,40.68333,-74.03333\nLISBON,38.7,-9.15\n");
   dir.Write("colors.vga", DistinctColoursFile());
-  dir.Write("ports.csv", "NEW YORK,40.68333,-74.03333\nLISBON,38.7,-9.15\n");
-  const std::string cmd = "cd '" + dir.path().string() + "' && '" + WT_BIN_DIR +
-                          "/wtports' ports.MDB ports.csv > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
   dir.Write("DATA/ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
                                          {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
@@ -69,8 +65,7 @@ TEST(WtEditStorm, AStormTypedOnTheFormIsShownWithItsCpa) {
   EXPECT_EQ(dir.Read("DATA/" + storm),
             "KARL        \r\n 35 ,-60 , 120 ,122212\r\n 37 ,-57 , 120 ,122300\r\n"
             " 39 ,-54 , 120 ,122312\r\n 41 ,-50 , 120 ,122400\r\n 43 ,-46 , 120 ,122412\r\n");
-  dev::ResetMachine();
-  std::vector<std::string> cells = SnapshotCells((dir.path() / "form.png").string());
+  std::vector<std::string> cells = SnapCells(dir, "form");
   EXPECT_EQ(Cells(cells, 2, 32, 15), "ADD STORM TRACK");
   EXPECT_EQ(Cells(cells, 12, 7, 12), "4300N 04600W");
 
@@ -121,9 +116,8 @@ TEST(WtEditDaily, AddAndDeleteNeedADailyFile) {
     RunResult r = RunProgram(dir, "wtedit", script, kClock, op);
     ASSERT_EQ(r.status, 0) << op << r.err;
     EXPECT_FALSE(fs::exists(dir.path() / "DATA" / "DAILY.DAT")) << op;
-    dev::ResetMachine();
     std::string all;
-    for (const std::string& row : SnapshotCells((dir.path() / "none.png").string())) all += row;
+    for (const std::string& row : SnapCells(dir, "none")) all += row;
     EXPECT_NE(all.find("There is no daily position file"), std::string::npos) << op;
   }
 }

@@ -18,6 +18,7 @@
 #include "devices/consolefont.h"
 #include "devices/machine.h"
 #include "support/picture.h"
+#include "support/tempdir.h"
 
 // pixel(x, y) gives any value that tells colours apart (an attribute or an
 // RGB). The font comes from the machine: start one first (ResetMachine).
@@ -111,4 +112,11 @@ inline std::vector<std::string> SnapshotCells(const std::string& path) {
   Picture pic;
   if (!ReadPicture(path, pic)) return {};
   return ReadGraphicsCells([&](int x, int y) { return pic.At(x, y); }, pic.height / 14);
+}
+
+// The cells of the graphics screen that the script line "snap NAME" left in
+// dir (NAME.png) of a program run there; the machine is started for its font.
+inline std::vector<std::string> SnapCells(const TempDir& dir, const std::string& name) {
+  dev::ResetMachine();
+  return SnapshotCells((dir.path() / (name + ".png")).string());
 }

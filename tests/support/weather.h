@@ -12,6 +12,7 @@
 #include "wtview/wt_plots/wxfiles/catalogfiles.h"
 #include "wtview/wt_plots/wxfiles/fieldfile.h"
 #include "wtview/wt_plots/wxfiles/maptext.h"
+#include "wtview/wt_plots/wxfiles/observations.h"
 
 // A global-grid description: row 1 at originLat, column 1 at refLon.
 struct TestGrid {
@@ -79,3 +80,41 @@ inline std::string Catalogue(const std::vector<CatalogueRow>& rows) { return For
 inline const CatalogueRow kPressureRow{"SEA LEVEL PRESSURE", "A01?????.*", "&SLP"};
 inline const CatalogueRow kWindRow{"WIND 10M", "AWG?????.*", "&WIND"};
 inline const CatalogueRow kSeasRow{"SEA HEIGHT", "B53?????.*", "S&EAS"};
+
+// A land report with every field filled, at the latitude and longitude
+// texts given.
+inline ObservationReport FullLandReport(const char* latitude, const char* longitude) {
+  ObservationReport r;
+  r.station = "03772";
+  r.latitude = latitude;
+  r.longitude = longitude;
+  r.column23 = "1";
+  r.cloudAmount = " 5";
+  r.visibility = "80";
+  r.presentWeather = "61";
+  r.pressure = "132";
+  r.temperature = " 12";
+  r.dewPoint = "  8";
+  r.windDirection = "23";
+  r.windSpeed = "15";
+  r.tendency = "212";
+  r.pastWeather = "6";
+  r.column58 = "7";
+  r.lowCloud = "5";
+  r.middleCloud = "/";
+  r.highCloud = "2";
+  return r;
+}
+
+// That report made a ship's, "SHIP1", with every ship field filled and
+// columns 78-80 as given.
+inline ObservationReport FullShipReport(ObservationReport r, const char* value78) {
+  r.station = "SHIP1";
+  r.ship = true;
+  r.shipCourse = "4";
+  r.shipSpeed = "3";
+  r.ship66 = "ABCDEF";
+  r.ship73 = "1234";
+  r.ship78 = value78;
+  return r;
+}

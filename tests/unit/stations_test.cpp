@@ -21,42 +21,16 @@
 
 namespace {
 
-// A land report with every field filled.
+// A land report with every field filled, as read from its file.
 ObservationReport Land() {
   std::string line, error;
-  ObservationReport r;
-  r.station = "03772";
-  r.latitude = "40.0";
-  r.longitude = "-40.0";
-  r.column23 = "1";
-  r.cloudAmount = " 5";
-  r.visibility = "80";
-  r.presentWeather = "61";
-  r.pressure = "132";
-  r.temperature = " 12";
-  r.dewPoint = "  8";
-  r.windDirection = "23";
-  r.windSpeed = "15";
-  r.tendency = "212";
-  r.pastWeather = "6";
-  r.column58 = "7";
-  r.lowCloud = "5";
-  r.middleCloud = "/";
-  r.highCloud = "2";
-  return ParseObservationLine((FormatObservationLine(r, line, error), line));
+  return ParseObservationLine(
+      (FormatObservationLine(FullLandReport("40.0", "-40.0"), line, error), line));
 }
 
 ObservationReport Ship(const char* value78) {
-  ObservationReport r = Land();
-  r.station = "SHIP1";
-  r.ship = true;
-  r.shipCourse = "4";
-  r.shipSpeed = "3";
-  r.ship66 = "ABCDEF";
-  r.ship73 = "1234";
-  r.ship78 = value78;
   std::string line, error;
-  EXPECT_TRUE(FormatObservationLine(r, line, error)) << error;
+  EXPECT_TRUE(FormatObservationLine(FullShipReport(Land(), value78), line, error)) << error;
   return ParseObservationLine(line);
 }
 

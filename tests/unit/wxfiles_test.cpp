@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapbkrnd/names.h"
+#include "support/weather.h"
 #include "wtview/wt_plots/wxfiles/catalogfiles.h"
 #include "wtview/wt_plots/wxfiles/fieldfile.h"
 #include "wtview/wt_plots/wxfiles/fieldnames.h"
@@ -437,28 +438,7 @@ TEST(MapTextFile, ShortAndOddFilesGiveZeros) {
 
 namespace {
 
-ObservationReport LandReport() {
-  ObservationReport r;
-  r.station = "03772";
-  r.latitude = "51.5";
-  r.longitude = "-0.5";
-  r.column23 = "1";
-  r.cloudAmount = " 5";
-  r.visibility = "80";
-  r.presentWeather = "61";
-  r.pressure = "132";
-  r.temperature = " 12";
-  r.dewPoint = "  8";
-  r.windDirection = "23";
-  r.windSpeed = "15";
-  r.tendency = "212";
-  r.pastWeather = "6";
-  r.column58 = "7";
-  r.lowCloud = "5";
-  r.middleCloud = "/";
-  r.highCloud = "2";
-  return r;
-}
+ObservationReport LandReport() { return FullLandReport("51.5", "-0.5"); }
 
 }  // namespace
 
@@ -466,15 +446,7 @@ TEST(ObservationFiles, ReportsReadBackFieldByField) {
   ObservationFile f;
   f.heading = "SURFACE REPORTS 1200Z";
   f.reports.push_back(LandReport());
-  ObservationReport ship = LandReport();
-  ship.station = "SHIP1";
-  ship.ship = true;
-  ship.shipCourse = "4";
-  ship.shipSpeed = "3";
-  ship.ship66 = "ABCDEF";
-  ship.ship73 = "1234";
-  ship.ship78 = "125";
-  f.reports.push_back(ship);
+  f.reports.push_back(FullShipReport(LandReport(), "125"));
   std::string text, error;
   ASSERT_TRUE(FormatObservationFile(f, text, error)) << error;
   text += "garbage after the end marker\r\n";

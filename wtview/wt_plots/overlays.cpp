@@ -10,6 +10,7 @@
 #include "mapbkrnd/labels.h"
 #include "navmath/navmath.h"
 #include "ui/ptext.h"
+#include "wtedit/records/config.h"
 #include "wtview/wt_plots/contour.h"
 #include "wtview/wt_plots/contourlevels.h"
 #include "wtview/wt_plots/stations.h"
@@ -20,7 +21,6 @@ namespace {
 // A field file holds at most 32767 records; a cache of a fine grid more.
 constexpr int32_t kFieldFileLimit = 32767 * kFieldRecordBytes;
 constexpr int32_t kCacheFileLimit = 16 * 1024 * 1024;
-constexpr int32_t kMapTextLimit = 4096;
 
 constexpr double kJumpPlot = 1200;       // 12 degrees
 constexpr double kLongJumpPlot = 18000;  // 180 degrees
@@ -129,6 +129,18 @@ std::string BareName(const std::string& path) {
 }
 
 }  // namespace
+
+bool ReadFieldFile(const std::string& path, std::string& bytes) {
+  bool truncated = false;
+  return dev::FileExists(path) && dev::ReadHead(path, kFieldFileLimit, bytes, truncated) == 0;
+}
+
+bool ReadWeatherMap(const std::string& directory, MapText& map) {
+  std::string text;
+  if (!ReadMapTextFile(directory, text)) return false;
+  map = ParseMapText(text);
+  return true;
+}
 
 void SetPenBounds(PlotPen& p, const ScreenLayout& l) {
   const double w = l.chartRight - l.chartLeft, h = l.chartBottom - l.chartTop;
@@ -378,14 +390,11 @@ void DrawWeatherOverlays(OverlayPass& pass, const ChartState& chart, const Scree
   gfx::StateGuard guard;
   pass.messages.clear();
   pass.screenScale = static_cast<float>(l.screenBottom + 1) / 480;
-  std::string text;
-  bool truncated = false;
-  if (dev::ReadHead(directory + "maptxt.dat", kMapTextLimit, text, truncated) != 0) {
+  if (!ReadWeatherMap(directory, pass.map)) {
     Note(pass, "no weather overlay: " + directory + "maptxt.dat cannot be read");
     ShowMessages(pass, chart, l);
     return;
   }
-  pass.map = ParseMapText(text);
   // Plot coordinates are relative to the weather directory's reference.
   ChartState plotChart = chart;
   plotChart.referenceLongitude = pass.map.referenceLongitude;
@@ -409,7 +418,7 @@ void DrawWeatherOverlays(OverlayPass& pass, const ChartState& chart, const Scree
     }
     // A missing field file is skipped, never created.
     std::string bytes;
-    if (!dev::FileExists(path) || dev::ReadHead(path, kFieldFileLimit, bytes, truncated) != 0) {
+    if (!ReadFieldFile(path, bytes)) {
       Note(pass, name + " cannot be read");
       continue;
     }

@@ -50,7 +50,7 @@ void LabelOfProduct(std::string_view fileName, ReadoutLabel& label) {
 int RawProductType(std::string_view bytes) {
   FieldRecord h;
   if (!ReadFieldRecord(bytes, 1, h)) return -1;
-  return DigitGroup(h.first, 4, 2);
+  return DecodeProductHeader(h).rawType;
 }
 
 bool PointValueText(std::string_view bytes, float lat, float lon, const MapText& map,
