@@ -144,18 +144,18 @@ std::vector<std::string> ScreenEnvironment(const std::string& screenFile) {
 
 int Spawn(const std::vector<std::string>& words) {
   std::string path = FindProgram(words[0]);
-  if (path.empty()) return 127;
+  if (path.empty()) return kCommandNotStarted;
   // The screen goes to a file that loses its name as soon as it is written;
   // the child reads it through the descriptor it inherits, so nothing is
   // left behind, whatever ends the child or this program.
   std::string screen = TempFolder() + "/wtscreen-XXXXXX";
   const int fd = ::mkstemp(screen.data());
-  if (fd < 0) return 127;
+  if (fd < 0) return kCommandNotStarted;
   const bool written = WriteScreenFile(screen);
   ::unlink(screen.c_str());
   if (!written) {
     ::close(fd);
-    return 127;
+    return kCommandNotStarted;
   }
   std::vector<std::string> env = ScreenEnvironment("/dev/fd/" + std::to_string(fd));
   ScriptHandOff handOff = HandScriptOver(env);
@@ -169,7 +169,7 @@ int Spawn(const std::vector<std::string>& words) {
   pid_t pid;
   std::fflush(nullptr);
   int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
-  int status = 127;
+  int status = kCommandNotStarted;
   if (rc == 0) {
     int ws = 0;
     while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {

@@ -13,8 +13,11 @@
 #include <string>
 
 namespace dev {
-// Exit status of the child, 0 for the built-in forms, 127 when the program
-// cannot be found or started.
+// RunCommand's status when the program cannot be found or started.
+constexpr int kCommandNotStarted = 127;
+
+// Exit status of the child, 0 for the built-in forms, kCommandNotStarted
+// when the program cannot be found or started.
 int RunCommand(const std::string& command);
 
 // The classification banner on the screen from now on ("" for none).

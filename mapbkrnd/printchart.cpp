@@ -65,8 +65,9 @@ bool PrintChart(int16_t kind) {
     // A status left by an earlier run must not pass for this one.
     dev::DeleteFile(kPrintStatusFile);
     const int exitStatus = dev::RunCommand("gdump");
-    PrintStatus s = exitStatus == 127 ? PrintStatus{1, "PRINTER PROGRAM GDUMP NOT FOUND", false}
-                                      : ReadPrintStatus();
+    PrintStatus s = exitStatus == dev::kCommandNotStarted
+                        ? PrintStatus{1, "PRINTER PROGRAM GDUMP NOT FOUND", false}
+                        : ReadPrintStatus();
     const bool statusPrinted = s.numeric && s.status == 0;
     if (exitStatus == 0 && statusPrinted) {
       Message(s.message, 0);

@@ -1,7 +1,8 @@
 // What the screen-dump program tells its caller, in two ways that must
 // agree: "pstatus.dat" in the working directory (line 1 the status, line 2
 // the operator's message) and its exit status. Header-only: gdump writes
-// what PrintChart reads.
+// what PrintChart and wtprint's test print read; gdump and wtprint use it
+// without linking the map background.
 #pragma once
 
 #include <string_view>

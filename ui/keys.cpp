@@ -27,6 +27,16 @@ int KeyCode(const std::string& key) {
 
 int ReadKeyCode() { return KeyCode(dev::InKey()); }
 
+int MotionKey(int& motion) {
+  int16_t dx = 0, dy = 0;
+  dev::MouseMotion(dx, dy);
+  motion += dy;
+  if (motion >= -kMotionRowMickeys && motion <= kMotionRowMickeys) return kKeyNone;
+  const int code = motion < 0 ? kKeyUp : kKeyDown;
+  motion = 0;
+  return code;
+}
+
 std::string WaitForKey() {
   for (;;) {
     std::string k = dev::InKey();

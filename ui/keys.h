@@ -41,6 +41,13 @@ int KeyCode(const std::string& key);
 // Polls the keyboard once: the code of the waiting key, or kKeyNone.
 int ReadKeyCode();
 
+// Vertical mouse motion as the pick lists and menus read it: the motion
+// since the last call is added to `motion`; once that is more than
+// kMotionRowMickeys up or down it gives kKeyUp or kKeyDown and starts again
+// from 0, otherwise kKeyNone.
+constexpr int kMotionRowMickeys = 2;
+int MotionKey(int& motion);
+
 // Waits for a key and returns it as dev::InKey() gives it; the mouse is
 // not consulted.
 std::string WaitForKey();

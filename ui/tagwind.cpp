@@ -185,16 +185,7 @@ int ReadTagKey(const TagLayout& l, int taggedCount, int& motion) {
   for (;;) {
     int code = KeyCode(dev::InKey());
     if (!l.single) PrintClipped(CountText(taggedCount), l.top, l.right - 3, l.highlight);
-    int16_t dx = 0, dy = 0;
-    dev::MouseMotion(dx, dy);
-    motion += dy;
-    if (motion < -2) {
-      code = kKeyUp;
-      motion = 0;
-    } else if (motion > 2) {
-      code = kKeyDown;
-      motion = 0;
-    }
+    if (int moved = MotionKey(motion); moved != kKeyNone) code = moved;
     int16_t buttons = 0, mx = 0, my = 0, events = 0;
     dev::MousePoll(buttons, mx, my, events);
     if (buttons == 1 && events == 2) code = kKeyEnter;

@@ -102,9 +102,7 @@ void QuitCommand(ColourEditor& e) {
 }  // namespace
 
 ScreenLayout ColourScreen::ChartLayout() const {
-  ScreenLayout l;
-  l.isVga = isVga;
-  l.screenMode = isVga ? 12 : 9;
+  ScreenLayout l = isVga ? VgaLayout() : EgaLayout();
   l.chartLeft = static_cast<int16_t>(left);
   l.chartTop = static_cast<int16_t>(top);
   l.chartRight = static_cast<int16_t>(right);
@@ -135,7 +133,7 @@ void StartColourEditor(ColourEditor& e) {
   if (adapter == GraphicsAdapter::None) AdapterErrorScreen();
   const bool isVga = adapter == GraphicsAdapter::Vga;
   e.screen = isVga ? VgaColourScreen() : EgaColourScreen();
-  dev::SetScreenMode(isVga ? 12 : 9);
+  dev::SetScreenMode(e.screen.ChartLayout().screenMode);
   dev::SetClipRect(640, 0, e.screen.screenBottom, 0);
   e.mousePresent = dev::MouseInit() != 0;
   e.colours = DefaultColourSettings(isVga);

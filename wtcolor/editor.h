@@ -25,7 +25,8 @@ struct ColourScreen {
   };
   SideButton side[3] = {{"&HELP", 60, 60, 80}, {"&SAVE", 90, 90, 110}, {"&QUIT", 115, 120, 140}};
 
-  // The preview chart's viewport as the map background takes it.
+  // The preview chart's viewport as the map background takes it, in the
+  // chart program's layout of the adapter (its screen mode included).
   ScreenLayout ChartLayout() const;
   // The foot of the VGA colour bars.
   int BarBase() const { return bottom + 30; }

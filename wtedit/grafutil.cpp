@@ -191,12 +191,8 @@ void PickList(const std::string& title, int rows, int count, int& result,
         if (code == 0) code = kKeyNone;
         break;
       }
-      int16_t dx = 0, dy = 0;
-      dev::MouseMotion(dx, dy);
-      motion += dy;
-      if (motion < -2 || motion > 2) {
-        code = motion < 0 ? kKeyUp : kKeyDown;
-        motion = 0;
+      if (int moved = MotionKey(motion); moved != kKeyNone) {
+        code = moved;
         dev::Delay(20);
         break;
       }

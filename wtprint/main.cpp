@@ -8,9 +8,9 @@
 #include "devices/input.h"
 #include "devices/machine.h"
 #include "devices/services.h"
-#include "devices/video.h"
 #include "wtprint/program.h"
 #include "wtprint/settings.h"
+#include "wtprint/textwin.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   std::string message;
   if (!ReadSettingsFile(settings, message)) {
     // Said on the screen as well, where the operator looks.
-    dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(1, 7)));
-    dev::PrintTextAt(message.substr(0, 80), 12, 1, dev::TextAttribute(1, 7));
+    ClearPrinterScreen();
+    dev::PrintTextAt(message.substr(0, 80), 12, 1, PrinterScreenAttribute());
     dev::WaitForInput(3000);
     dev::EndProgram(1, message);
   }

@@ -64,7 +64,7 @@ bool ApplyParameterKey(ParameterEdit& edit, int code, const ParameterValues& lis
 }
 
 void EditParameters(PrinterSettings& settings, const ParameterValues& lists) {
-  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(1, 7)));
+  ClearPrinterScreen();
   ParameterEdit edit = StartParameterEdit(settings.values, lists);
 
   DrawTextWindow(5, 27, 15, 60, 1, 15, 1, true, true, "Printer Parameters");

@@ -14,28 +14,22 @@
 
 namespace {
 
-constexpr int kNotStarted = 127;  // the command interpreter's "cannot run"
-
-uint8_t ScreenAttribute() { return static_cast<uint8_t>(dev::TextAttribute(1, 7)); }
-
-void ClearScreen() { dev::ClearTextScreen(ScreenAttribute()); }
-
 // A question at row 12, column 25; only an upper-case "Y" is yes.
 bool AskYes(const std::string& question) {
-  ClearScreen();
-  dev::PrintTextAt(question, 12, 25, ScreenAttribute());
+  ClearPrinterScreen();
+  dev::PrintTextAt(question, 12, 25, PrinterScreenAttribute());
   return WaitForKey() == "Y";
 }
 
 // One line for the operator, until a key is pressed.
 void ShowMessage(const std::string& message) {
-  ClearScreen();
+  ClearPrinterScreen();
   std::string line = message.substr(0, 80);
   dev::PrintTextAt(line, 12, std::max(1, 41 - static_cast<int>(line.size() + 1) / 2),
-                   ScreenAttribute());
-  dev::PrintTextAt("Press any key to continue ...", 18, 35, ScreenAttribute());
+                   PrinterScreenAttribute());
+  dev::PrintTextAt("Press any key to continue ...", 18, 35, PrinterScreenAttribute());
   WaitForKey();
-  ClearScreen();
+  ClearPrinterScreen();
 }
 
 // Saves; false, after telling the operator, when the file was not written.
@@ -46,7 +40,7 @@ bool Save(const PrinterSettings& settings) {
 }
 
 void InstallPrinter() {
-  if (dev::RunCommand("selectp") == kNotStarted)
+  if (dev::RunCommand("selectp") == dev::kCommandNotStarted)
     ShowMessage("The printer installation program selectp could not be run");
 }
 
@@ -79,11 +73,11 @@ void RunPrinterProgram(PrinterSettings& settings) {
       settings.startPrinterName = printerName;
       settings.startTaken = true;
     }
-    ClearScreen();
+    ClearPrinterScreen();
     int choice = settings.menuChoice;
     settings.menuChoice = kShowMenu;
     if (choice == kShowMenu) choice = MainScreen(settings, printerName);
-    ClearScreen();
+    ClearPrinterScreen();
     switch (choice) {
       case kInstallPrinter:
         InstallPrinter();

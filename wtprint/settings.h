@@ -58,11 +58,11 @@ struct PrinterSettings {
   int menuChoice = 0;  // 0 = show the menu
 };
 
-// printer.dat and the files of the printer kit, in the working directory.
+// printer.dat and the files of the printer kit, in the working directory
+// (gdump's status file is mapbkrnd/printstatus.h's).
 constexpr const char* kSettingsFile = "printer.dat";
 constexpr const char* kBackupFile = "printer.bak";
 constexpr const char* kApplicationFile = "appl.pdt";
-constexpr const char* kStatusFile = "pstatus.dat";
 
 // The lines of a text: CR LF, LF or CR end a line; a last line without an
 // end counts, an end at the very end of the text adds none.

@@ -10,14 +10,15 @@
 #include "devices/shell.h"
 #include "devices/textfields.h"
 #include "devices/video.h"
+#include "mapbkrnd/printstatus.h"
 #include "ui/keys.h"
+#include "wtprint/textwin.h"
 
 namespace {
 
 constexpr int kVgaMode = 12, kEgaMode = 9;
 constexpr int kWhite = 15, kBlack = 0;
 constexpr uint32_t kEgaBlue = 1;  // EGA colour number of the blue background
-constexpr int kNotStarted = 127;  // the command interpreter's "cannot run"
 constexpr int32_t kStatusLimit = 4096;
 constexpr int kStatusRow = 15, kStatusColumn = 12, kStatusWidth = 79 - kStatusColumn + 1;
 
@@ -49,7 +50,7 @@ std::string PrintTimeText(PrintTime t) {
 }
 
 std::string PrintOutcomeLine(int exitStatus, bool statusFileRead, const std::string& statusText) {
-  if (exitStatus == kNotStarted) return "gdump could not be run";
+  if (exitStatus == dev::kCommandNotStarted) return "gdump could not be run";
   if (!statusFileRead)
     return "gdump left no pstatus.dat" +
            (exitStatus != 0 ? " (status " + std::to_string(exitStatus) + ")" : std::string());
@@ -81,12 +82,12 @@ void DrawTestPage(const ParameterTexts& v) {
 TestOutcome DumpTestPage() {
   const dev::DateTime start = dev::Now();
   // A status left by an earlier run must not pass for this one.
-  dev::DeleteFile(kStatusFile);
+  dev::DeleteFile(kPrintStatusFile);
   const int exitStatus = dev::RunCommand("gdump");
   const dev::DateTime end = dev::Now();
   std::string status;
   bool truncated = false;
-  const bool read = dev::ReadHead(kStatusFile, kStatusLimit, status, truncated) == 0;
+  const bool read = dev::ReadHead(kPrintStatusFile, kStatusLimit, status, truncated) == 0;
   return {PrintOutcomeLine(exitStatus, read, status),
           ElapsedPrintTime(start.minute, start.second, end.minute, end.second)};
 }
@@ -105,5 +106,5 @@ void TestPrint(const PrinterSettings& settings) {
   ShowTestOutcome(DumpTestPage());
   WaitForKey();
   dev::SetScreenMode(0);
-  dev::ClearTextScreen(static_cast<uint8_t>(dev::TextAttribute(1, 7)));
+  ClearPrinterScreen();
 }

@@ -20,7 +20,7 @@ std::string PrintTimeText(PrintTime t);
 
 // The line the test screen shows for gdump's outcome: the message of
 // pstatus.dat (its second line, one text item), or what went wrong when
-// gdump could not be run (exit status 127) or left no status file.
+// gdump could not be run (dev::kCommandNotStarted) or left no status file.
 std::string PrintOutcomeLine(int exitStatus, bool statusFileRead, const std::string& statusText);
 
 // The pieces of the test print, each for its own screen step.

@@ -6,6 +6,7 @@
 #include "devices/input.h"
 #include "devices/numeric.h"
 #include "devices/services.h"
+#include "devices/video.h"
 #include "ui/keys.h"
 #include "ui/tagwind.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kMenuFrame = 4;
 constexpr char kDoubleLine = static_cast<char>(205);
-constexpr int kMotionStep = 2;  // mouse units of vertical motion per row
 
 int Attribute(TextColours c) { return dev::TextAttribute(c.foreground, c.background); }
 
@@ -34,16 +34,7 @@ std::string Padded(std::string text, size_t width) {
 int MenuKey(int& motion) {
   for (;;) {
     int code = ReadKeyCode();
-    int16_t dx = 0, dy = 0;
-    dev::MouseMotion(dx, dy);
-    motion += dy;
-    if (motion < -kMotionStep) {
-      code = kKeyUp;
-      motion = 0;
-    } else if (motion > kMotionStep) {
-      code = kKeyDown;
-      motion = 0;
-    }
+    if (int moved = MotionKey(motion); moved != kKeyNone) code = moved;
     int16_t buttons = 0, x = 0, y = 0, events = 0;
     dev::MousePoll(buttons, x, y, events);
     if (events != 0) code = kKeyEnter;
@@ -53,6 +44,10 @@ int MenuKey(int& motion) {
 }
 
 }  // namespace
+
+int PrinterScreenAttribute() { return dev::TextAttribute(1, 7); }
+
+void ClearPrinterScreen() { dev::ClearTextScreen(static_cast<uint8_t>(PrinterScreenAttribute())); }
 
 void DrawTextWindow(int top, int left, int bottom, int right, int frame, int foreground,
                     int background, bool animate, bool shadow, const std::string& title) {

@@ -1,9 +1,13 @@
-// The printer program's text-screen windows: a framed window and its pick
-// menu. Rows 1-25, columns 1-80.
+// The printer program's text screen: its colours, a framed window and its
+// pick menu. Rows 1-25, columns 1-80.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// The program's screen: blue text on white, and the screen cleared to it.
+int PrinterScreenAttribute();
+void ClearPrinterScreen();
 
 struct TextColours {
   int foreground = 7;
