@@ -286,8 +286,7 @@ class SdlBackend : public Backend {
         // The press is where the button went down, even with no motion first.
         int x, y;
         ToScreen(e.button.x, e.button.y, x, y);
-        ms.x = std::clamp(x, ms.xMin, ms.xMax);
-        ms.y = std::clamp(y, ms.yMin, ms.yMax);
+        PointerJump(x, y);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
           ms.buttons |= bit;
           LatchPress(bit);

@@ -61,10 +61,8 @@ constexpr int kTextCols = 80;
 constexpr int kFirstFileHandle = 5;
 constexpr int kFileHandleCount = 64;  // a DOS table enlarged once
 
-// Visit marks of the flood fill, one per pixel of the clip rectangle it last
-// filled; a stamp per fill instead of a cleared buffer keeps small fills cheap.
 // The flood fill's visited marks, one per screen pixel; a fill marks with a
-// new stamp instead of clearing them.
+// new stamp instead of clearing them, which keeps small fills cheap.
 struct FillMarks {
   std::vector<uint16_t> marks;
   uint16_t stamp = 0;

@@ -178,13 +178,13 @@ void DrawTagItems(const TagLayout& l, TagView& v, int count, std::vector<std::st
                l.markColumn, l.normal);
 }
 
-// The input step: waits (in dev::Idle) for a key, vertical mouse motion or a
-// button and returns its key code; the tag count on the title row is kept
-// up to date meanwhile. motion carries the mickeys not yet used.
+// The input step: shows the tag count on the title row, waits (in
+// dev::Idle) for a key, vertical mouse motion or a button and returns its
+// key code. motion carries the mickeys not yet used.
 int ReadTagKey(const TagLayout& l, int taggedCount, int& motion) {
+  if (!l.single) PrintClipped(CountText(taggedCount), l.top, l.right - 3, l.highlight);
   for (;;) {
     int code = KeyCode(dev::InKey());
-    if (!l.single) PrintClipped(CountText(taggedCount), l.top, l.right - 3, l.highlight);
     if (int moved = MotionKey(motion); moved != kKeyNone) code = moved;
     int16_t buttons = 0, mx = 0, my = 0, events = 0;
     dev::MousePoll(buttons, mx, my, events);

@@ -1,6 +1,5 @@
 #include "wtedit/daily.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -92,7 +91,7 @@ std::string Dialogue::AskTime() {
     const std::string answer = Ask("                        -> ");
     if (answer.empty()) return defaultTime_;
     if (answer.size() != 8) continue;
-    if (!std::all_of(answer.begin(), answer.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!DtgDigits(answer)) {
       Line();
       Line("*** Must be numerals 0 to 9 ***");
       dev::Beep();

@@ -27,6 +27,8 @@ bool InRange(std::string_view dtg, size_t length, const MonthDays& days) {
 
 }  // namespace
 
+bool DtgDigits(std::string_view dtg) { return Digits(dtg, dtg.size()); }
+
 bool ValidDtg(std::string_view dtg, const MonthDays& days) { return InRange(dtg, 8, days); }
 bool ValidStormDtg(std::string_view dtg, const MonthDays& days) { return InRange(dtg, 6, days); }
 

@@ -20,6 +20,10 @@ std::string AdvanceDtgHours(std::string_view dtg, double hours, const MonthDays&
 // "MMDDHH" advanced by 12 hours (the storm form's next position).
 std::string AdvanceStormDtg(std::string_view dtg, const MonthDays& monthDays);
 
+// Nothing but digits: what a typed DTG is checked for first, so that the
+// operator hears which way it is wrong.
+bool DtgDigits(std::string_view dtg);
+
 // Eight (or, for storms, six) digits with month 1-12, day 1 to the month's
 // length, hour 0-23 and minute 0-59.
 bool ValidDtg(std::string_view dtg, const MonthDays& monthDays);

@@ -7,6 +7,7 @@
 #include "devices/services.h"
 #include "devices/sound.h"
 #include "mapbkrnd/names.h"
+#include "ui/keys.h"
 #include "wtedit/console.h"
 #include "wtedit/daily.h"
 #include "wtedit/grafutil.h"
@@ -165,8 +166,7 @@ void DeleteShipFiles(Editor& editor) {
     if (tags[i]) ConsoleLine(console, ships[i].line);
   ConsoleLine(console);
   ConsoleLine(console, "Press Y to continue, any other key to abort.");
-  std::string key;
-  while ((key = dev::InKey()).empty()) dev::Idle(10);
+  const std::string key = WaitForKey();
   if (key != "Y" && key != "y") return;
   bool failed = false;
   for (size_t i = 0; i < ships.size(); ++i) {

@@ -433,9 +433,7 @@ bool ShipForm::EnterSoa() {
 bool ShipForm::EnterDtg() {
   const int leg = Leg();
   const std::string& text = Text();
-  const bool digits =
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits) {
+  if (!DtgDigits(text)) {
     Error("*** Must be 8 numbers ***", 5);
     f_.column = Start();
     return false;

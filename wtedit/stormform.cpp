@@ -25,10 +25,6 @@ constexpr int kButtonX = 545;
 constexpr const char* kStormSymbol = " C4U2G3R6H3";
 constexpr int kStormSymbolScale = 5;
 
-bool AllDigits(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 class StormForm : public FieldForm {
  public:
   StormForm(Editor& editor, StormFormState& form)
@@ -261,7 +257,7 @@ bool StormForm::EnterRadius() {
 bool StormForm::EnterDtg() {
   const int p = Position();
   const std::string& text = Text();
-  if (!AllDigits(text)) {
+  if (!DtgDigits(text)) {
     Error("*** Must be 6 numbers ***");
     f_.column = Start();
     return false;

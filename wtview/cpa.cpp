@@ -277,30 +277,43 @@ CpaResult ComputeCpa(const ShipTrack& track, const ShipAtReference& shipAt,
   return result;
 }
 
-void UpdateStormCpa(Viewer& viewer, int s, bool trace) {
-  if (s < 1 || s > static_cast<int>(viewer.storms.size())) return;
-  StormEntry& entry = viewer.storms[s - 1];
+namespace {
+
+// What every storm is measured against: ship 1's track as the last plot
+// read it (longitudes shifted for a dateline chart; no points when there
+// is no track), the reference time and the setting.
+struct CpaShip {
+  ShipTrack track;
+  std::string reference;
+  CpaSetting setting;
+};
+
+CpaShip LoadCpaShip(const Viewer& viewer) {
+  CpaShip ship;
+  if (viewer.ships.empty()) return ship;
+  const std::string file = viewer.config.dataDirectory + viewer.ships[0].fileName;
+  if (!dev::FileExists(file)) return ship;
+  ShipTrack& track = ship.track;
+  LoadShipTrack(file, track);
+  if (track.pointCount < 1) return ship;
+  if (viewer.map.chart.crossesDateline != 0)
+    for (int k = 0; k < track.pointCount; ++k)
+      if (track.points[k].longitude < 0) track.points[k].longitude += 360;
+  if (viewer.shipAtReference.legIndex > 0)
+    ship.reference = ReferenceTime(viewer, viewer.weather.selection.productTime);
+  ship.setting = CpaSettingOf(viewer);
+  return ship;
+}
+
+// The CPA columns of one storm's row, and its trace when asked for.
+void StoreCpa(const Viewer& viewer, StormEntry& entry, const CpaShip& ship, bool trace) {
   entry.referenceFound = false;
   entry.cpaDistance = kNoCpa;
   entry.shipLat = entry.shipLon = entry.stormLat = entry.stormLon = 0;
   entry.cpaTime.clear();
-  if (viewer.ships.empty()) return;
-
-  // Ship 1's track, as the last plot read it.
-  const std::string file = viewer.config.dataDirectory + viewer.ships[0].fileName;
-  if (!dev::FileExists(file)) return;
-  ShipTrack track;
-  LoadShipTrack(file, track);
-  if (track.pointCount < 1) return;
-  if (viewer.map.chart.crossesDateline != 0)
-    for (int k = 0; k < track.pointCount; ++k)
-      if (track.points[k].longitude < 0) track.points[k].longitude += 360;
-
-  const std::string reference = viewer.shipAtReference.legIndex > 0
-                                    ? ReferenceTime(viewer, viewer.weather.selection.productTime)
-                                    : std::string();
+  if (ship.track.pointCount < 1) return;
   const CpaResult r =
-      ComputeCpa(track, viewer.shipAtReference, reference, entry.track, CpaSettingOf(viewer));
+      ComputeCpa(ship.track, viewer.shipAtReference, ship.reference, entry.track, ship.setting);
   entry.referenceFound = r.referenceFound;
   if (r.distance < kNoCpa) {
     entry.cpaDistance = r.distance;
@@ -311,6 +324,13 @@ void UpdateStormCpa(Viewer& viewer, int s, bool trace) {
     entry.cpaTime = r.time;
   }
   if (trace && r.referenceFound) DrawTrace(viewer, r.shipWalk, r.stormWalk);
+}
+
+}  // namespace
+
+void UpdateStormCpa(Viewer& viewer, int s, bool trace) {
+  if (s < 1 || s > static_cast<int>(viewer.storms.size())) return;
+  StoreCpa(viewer, viewer.storms[s - 1], LoadCpaShip(viewer), trace);
 }
 
 std::string CpaListText(const StormEntry& storm, int s) {
@@ -343,7 +363,8 @@ void DrawCpaList(Viewer& viewer, int band) {
 
 void DrawCpaLayer(Viewer& viewer, int band) {
   if (viewer.ships.size() != 1 || !viewer.cmd.cpaEnabled) return;
-  for (int s = 1; s <= static_cast<int>(viewer.storms.size()); ++s)
-    UpdateStormCpa(viewer, s, viewer.cmd.cpaTrace);
+  // The ship's track is read once for all the storms.
+  const CpaShip ship = LoadCpaShip(viewer);
+  for (StormEntry& entry : viewer.storms) StoreCpa(viewer, entry, ship, viewer.cmd.cpaTrace);
   DrawCpaList(viewer, band);
 }

@@ -103,6 +103,7 @@ constexpr int kCpaBand = 10;
 void DrawCpaList(Viewer& viewer, int band);
 
 // The CPA layer, drawn after PlotStorms by the storm command and the full
-// redraw: when exactly one ship is selected and the list is enabled,
-// UpdateStormCpa for every storm (tracing with cmd.cpaTrace), then DrawCpaList.
+// redraw: when exactly one ship is selected and the list is enabled, what
+// UpdateStormCpa does for every storm, the ship's track read once (tracing
+// with cmd.cpaTrace), then DrawCpaList.
 void DrawCpaLayer(Viewer& viewer, int band);

@@ -83,6 +83,18 @@ std::string Caption(const dev::DateTime& now) {
   return CaptionText(program ? program : "", now, banner ? banner : "");
 }
 
+// The page into fd, which is closed after it: false, with the reason, when
+// either fails.
+bool WritePageFile(int fd, const Screen& screen, const PageLayout& layout,
+                   const std::string& caption, PageFormat format, std::string& error) {
+  bool ok = WritePage(screen, layout, caption, format, fd, error);
+  if (::close(fd) != 0 && ok) {
+    error = errno == ENOSPC ? "disk full" : std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
 Outcome SaveInFolder(const Screen& screen, const PageLayout& layout, PageFormat format) {
   std::string folder = PrintFolder();
   std::error_code ec;
@@ -94,12 +106,7 @@ Outcome SaveInFolder(const Screen& screen, const PageLayout& layout, PageFormat 
   int fd = CreateUniqueFile(folder, PrintFileStem(now),
                             format == PageFormat::kPng ? ".png" : ".pdf", path, error);
   if (fd < 0) return {kCannotWrite, error};
-  bool ok = WritePage(screen, layout, Caption(now), format, fd, error);
-  if (::close(fd) != 0 && ok) {
-    error = errno == ENOSPC ? "disk full" : std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) {
+  if (!WritePageFile(fd, screen, layout, Caption(now), format, error)) {
     ::unlink(path.c_str());
     return {kCannotWrite, "cannot write " + path + ": " + error};
   }
@@ -112,18 +119,12 @@ Outcome SaveInFolder(const Screen& screen, const PageLayout& layout, PageFormat 
 Outcome SendToLp(const std::string& lp, const std::string& printer, const Screen& screen,
                  const PageLayout& layout) {
   if (!SafePrinterName(printer)) return {kRefused, "printer name " + printer + " is not valid"};
-  const char* t = std::getenv("TMPDIR");
-  std::string path = std::string(t && *t ? t : "/tmp") + "/gdump-XXXXXX.pdf";
+  std::string path = TempDir() + "/gdump-XXXXXX.pdf";
   int fd = ::mkstemps(path.data(), 4);
   if (fd < 0) return {kCannotWrite, "cannot make a spool file: " + std::string(std::strerror(errno))};
   std::string error;
-  bool ok = WritePage(screen, layout, Caption(ClockNow()), PageFormat::kPdf, fd, error);
-  if (::close(fd) != 0 && ok) {
-    error = errno == ENOSPC ? "disk full" : std::strerror(errno);
-    ok = false;
-  }
   Outcome out;
-  if (!ok) {
+  if (!WritePageFile(fd, screen, layout, Caption(ClockNow()), PageFormat::kPdf, error)) {
     out = {kCannotWrite, "cannot write the spool file: " + error};
   } else if (!SendToPrinter(lp, printer, path, error)) {
     out = {kRefused, error};

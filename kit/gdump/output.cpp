@@ -28,11 +28,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string TempDir() {
-  const char* t = std::getenv("TMPDIR");
-  return t && *t ? t : "/tmp";
-}
-
 // One line of printable text, for the status file and stderr.
 std::string OneLine(const std::string& s) {
   std::string out;
@@ -45,6 +40,11 @@ std::string OneLine(const std::string& s) {
 }
 
 }  // namespace
+
+std::string TempDir() {
+  const char* t = std::getenv("TMPDIR");
+  return t && *t ? t : "/tmp";
+}
 
 dev::DateTime ClockNow() {
   dev::DateTime t;

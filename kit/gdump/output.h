@@ -10,6 +10,9 @@
 
 namespace gdump {
 
+// TMPDIR, /tmp when it is not set: where lp's spool file and complaints go.
+std::string TempDir();
+
 // WT_CLOCK when it is set and valid (read as the emulated PC reads it),
 // else the local time, with one line on stderr when WT_CLOCK is not valid.
 dev::DateTime ClockNow();
