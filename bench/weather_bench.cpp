@@ -12,7 +12,6 @@
 // come from sh tools/install-bench-deps.sh; a missing one is reported and
 // its line skipped.
 //   wt_weather_bench [GFS.grb]
-#include <eccodes.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,6 +38,8 @@
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/video.h"
+#include "kit/kivar/grib.h"
+#include "kit/kivar/units.h"
 #include "mapbkrnd/chart.h"
 #include "mapbkrnd/images.h"
 #include "wtview/animation.h"
@@ -47,6 +48,7 @@
 #include "wtview/wt_plots/overlays.h"
 #include "wtview/wt_plots/wxfiles/catalogfiles.h"
 #include "wtview/wt_plots/wxfiles/fieldfile.h"
+#include "wtview/wt_plots/wxfiles/fieldnames.h"
 #include "wtview/wt_plots/wxfiles/maptext.h"
 
 extern char** environ;
@@ -64,42 +66,29 @@ struct Field {
   float At(int i, int j) const { return values[static_cast<size_t>(j) * nx + i]; }
 };
 
+// The first field of that name in the file, through kivar's reader; false
+// unless it is a regular global grid.
 bool ReadGribField(const std::string& path, const char* shortName, Field& f, double scale) {
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  int err = 0;
-  bool found = false;
-  while (codes_handle* h = codes_handle_new_from_file(nullptr, in, PRODUCT_GRIB, &err)) {
-    char name[64] = {0};
-    size_t len = sizeof name;
-    codes_get_string(h, "shortName", name, &len);
-    long ni = 0, nj = 0, jPositive = 0;
-    codes_get_long(h, "Ni", &ni);
-    codes_get_long(h, "Nj", &nj);
-    codes_get_long(h, "jScansPositively", &jPositive);
-    double dx = 0;
-    codes_get_double(h, "iDirectionIncrementInDegrees", &dx);
-    if (!found && std::strcmp(name, shortName) == 0 && ni * dx > 359) {
-      size_t n = 0;
-      codes_get_size(h, "values", &n);
-      std::vector<double> v(n);
-      codes_get_double_array(h, "values", v.data(), &n);
-      f.nx = static_cast<int>(ni);
-      f.ny = static_cast<int>(nj);
-      f.spacing = dx;
-      f.values.resize(n);
-      for (int j = 0; j < f.ny; ++j) {
-        int src = jPositive ? j : f.ny - 1 - j;
-        for (int i = 0; i < f.nx; ++i)
-          f.values[static_cast<size_t>(j) * f.nx + i] =
-              static_cast<float>(v[static_cast<size_t>(src) * f.nx + i] * scale);
-      }
-      found = true;
-    }
-    codes_handle_delete(h);
+  bool taken = false;
+  auto want = [&](const kivar::GribIdentity& id) {
+    if (taken || id.shortName != shortName) return false;
+    return taken = true;
+  };
+  kivar::GribFileResult result;
+  std::string error;
+  if (!kivar::ReadGribFile(path, want, result, error) || result.fields.empty()) return false;
+  const std::vector<kivar::LatitudeRow>& rows = result.fields.front().rows;
+  if (rows.size() < 2 || rows.front().lons.size() < 2) return false;
+  f.nx = static_cast<int>(rows.front().lons.size());
+  f.ny = static_cast<int>(rows.size());
+  f.spacing = rows.front().lons[1] - rows.front().lons[0];
+  if (f.nx * f.spacing <= 359) return false;
+  f.values.clear();
+  for (const kivar::LatitudeRow& row : rows) {
+    if (row.values.size() != static_cast<size_t>(f.nx)) return false;
+    for (float v : row.values) f.values.push_back(static_cast<float>(v * scale));
   }
-  std::fclose(in);
-  return found;
+  return true;
 }
 
 // Bilinear, periodic in longitude.
@@ -313,17 +302,16 @@ Field Shifted(const Field& f, int columns) {
   return g;
 }
 
+// A wind barb grid of u and v in knots.
 std::string WindFileOf(const Field& u, const Field& v) {
   VectorGridFile w;
   w.header = HeaderOfType(kTypeWindBarbs);
   w.spacingHundredths = static_cast<int16_t>(std::lround(u.spacing * 100));
   w.nx = u.nx;
   w.ny = u.ny;
-  for (size_t k = 0; k < u.values.size(); ++k) {
-    double speed = std::hypot(u.values[k], v.values[k]);
-    double from = std::fmod(std::atan2(-u.values[k], -v.values[k]) * 180 / 3.14159265358979 + 360, 360);
-    w.points.push_back({static_cast<int16_t>(std::lround(from)), static_cast<int16_t>(std::lround(speed))});
-  }
+  for (size_t k = 0; k < u.values.size(); ++k)
+    w.points.push_back({kivar::FromDirection(u.values[k], v.values[k]),
+                        static_cast<int16_t>(std::lround(std::hypot(u.values[k], v.values[k])))});
   std::string bytes, error;
   FormatVectorGridFile(w, bytes, error);
   return bytes;
@@ -342,9 +330,8 @@ void AnimationBench(const fs::path& dir, const Field& slp, const Field& u, const
         FormatKivaprod({{"SEA LEVEL PRESSURE", "A01?????.*", "&SLP"},
                         {"WIND 10M", "AWG?????.*", "&WIND"},
                         {"WIND SPEED", "B53?????.*", "S&PEED"}}));
-  const char* codes[] = {"00", "12", "24", "36", "48", "60", "72", "96", "C0", "E4"};
-  for (int k = 0; k < 10; ++k) {
-    const std::string tail = std::string("A0800.") + codes[k];
+  for (int k = 0; k < kFieldSteps; ++k) {
+    const std::string tail = std::string("A0800.") + kFieldStepTable[k + 1].hourCode;
     Field p = Shifted(slp, k), uk = Shifted(u, k), vk = Shifted(v, k), speed = uk;
     for (size_t n = 0; n < speed.values.size(); ++n)
       speed.values[n] = std::hypot(uk.values[n], vk.values[n]);
@@ -388,7 +375,6 @@ void AnimationBench(const fs::path& dir, const Field& slp, const Field& u, const
 
 int main(int argc, char** argv) {
   const std::string gfs = argc > 1 ? argv[1] : "/usr/share/doc/python-grib-doc/examples/gfs.grb";
-  codes_grib_multi_support_on(nullptr);  // u and v share messages
   Field slp;
   if (!ReadGribField(gfs, "prmsl", slp, 0.01)) {
     std::fprintf(stderr,
@@ -397,7 +383,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Field u, v;
-  const bool wind = ReadGribField(gfs, "10u", u, 1.94384) && ReadGribField(gfs, "10v", v, 1.94384);
+  const bool wind = ReadGribField(gfs, "10u", u, kivar::kKnotsPerMetrePerSecond) &&
+                    ReadGribField(gfs, "10v", v, kivar::kKnotsPerMetrePerSecond);
   const fs::path dir = fs::temp_directory_path() / "wt-weather-bench";
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -485,21 +472,7 @@ int main(int argc, char** argv) {
   std::vector<CatalogueRow> rows = {{"SEA LEVEL PRESSURE", "A01?????.*", "&SLP"}};
   Write(drive / "KIVAR/A01A0800.72", FieldFile(slp, 25));
   if (wind) {
-    VectorGridFile w;
-    w.header = HeaderOfType(kTypeWindBarbs);
-    w.spacingHundredths = 250;
-    w.nx = u.nx;
-    w.ny = u.ny;
-    for (size_t k = 0; k < u.values.size(); ++k) {
-      double speed = std::hypot(u.values[k], v.values[k]);
-      double from =
-          std::fmod(std::atan2(-u.values[k], -v.values[k]) * 180 / 3.14159265358979 + 360, 360);
-      w.points.push_back(
-          {static_cast<int16_t>(std::lround(from)), static_cast<int16_t>(std::lround(speed))});
-    }
-    std::string bytes, error;
-    FormatVectorGridFile(w, bytes, error);
-    Write(drive / "KIVAR/AWGA0800.72", bytes);
+    Write(drive / "KIVAR/AWGA0800.72", WindFileOf(u, v));
     rows.push_back({"WIND 10M", "AWG?????.*", "&WIND"});
   }
   Write(drive / "KIVAR/kivaprod.lst", FormatKivaprod(rows));

@@ -14,12 +14,10 @@
 #include <vector>
 
 #include "mapbkrnd/names.h"
-#include "support/bank.h"
 #include "support/demodrive.h"
 #include "support/grib.h"
-#include "support/palette.h"
 #include "support/run.h"
-#include "support/tracks.h"
+#include "support/weatherdrive.h"
 #include "wtview/wt_plots/wxfiles/fieldfile.h"
 #include "wtview/wt_plots/wxfiles/fieldnames.h"
 #include "wtview/wt_plots/wxfiles/landsea.h"
@@ -330,12 +328,7 @@ TEST(KivarOnTheChart, GfsImportShowsIsobarsBarbsAndTheGribsLowsAndHighs) {
   const fs::path gfs = kExamples / "gfs.grb";
   if (!fs::exists(gfs)) GTEST_SKIP() << "python-grib-doc not installed";
   TempDir dir(false);
-  dir.Write("colors.vga", DistinctColoursFile());
-  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
-  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                                    {{"NEW YORK", 40.68333, -74.03333, "10080600", 0, ""},
-                                     {"3900N 01000W", 39, -10, "10151412", 16.5, "GC"}}));
-  dir.Write("kivar.pth", "KIVAR\\\r\n");
+  WriteAtlanticWeatherDrive(dir, "10080600", "10151412");
   ASSERT_EQ(Kivar(dir, "import '" + gfs.string() + "'").status, 0);
 
   // The panel lists the four products; pressure and wind are chosen, then
