@@ -130,11 +130,9 @@ TEST(Recolour, VgaBarChangesThePreviewAtOnceAndWtviewShowsTheSave) {
   EXPECT_EQ(pic.At(32, redBarFoot - 58), VgaRgb(32, 32, 0)) << "lit part (attribute 11)";
   EXPECT_EQ(pic.At(32, redBarFoot - 62), newBackground) << "unlit part";
 
-  std::string expected = " 30  0  0 \r\n";
-  for (int i = 1; i < 16; ++i)
-    expected += " " + std::to_string(kDistinct[i][0]) + "  " + std::to_string(kDistinct[i][1]) +
-                "  " + std::to_string(kDistinct[i][2]) + " \r\n";
-  EXPECT_EQ(dir.Read("colors.vga"), expected);
+  // The file as it was but for its first line.
+  const std::string before = DistinctColoursFile();
+  EXPECT_EQ(dir.Read("colors.vga"), " 30  0  0 \r\n" + before.substr(before.find("\r\n") + 2));
   EXPECT_EQ(dir.Read("events.log"), "") << "saved, so quit asks nothing";
 
   RunResult v = RunProgram(dir, "wtview", "key ENTER\nsnap chart\nkey ESC\n");

@@ -17,6 +17,7 @@
 
 #include "devices/consolefont.h"
 #include "devices/machine.h"
+#include "devices/video.h"
 #include "support/picture.h"
 #include "support/tempdir.h"
 
@@ -98,6 +99,14 @@ inline std::vector<std::string> ScreenCells() {
   return ReadGraphicsCells(
       [&](int x, int y) { return static_cast<uint32_t>(page[static_cast<size_t>(y) * width + x]); },
       m.height / 14, 14);
+}
+
+// n cells of the machine's text screen from row, column col (1-based), as
+// code page 437 bytes (unit tests of text-mode screens).
+inline std::string TextCells(int row, int col, int n) {
+  std::string out;
+  for (int c = col; c < col + n; ++c) out += static_cast<char>(dev::TextChar(row, c));
+  return out;
 }
 
 // len cells of row from column col (1-based), code page 437 bytes.

@@ -11,6 +11,7 @@
 
 #include "devices/machine.h"
 #include "devices/video.h"
+#include "support/cells.h"
 
 namespace {
 
@@ -58,12 +59,6 @@ Outcome RunList(const std::string& script, const ListSetup& s = {}) {
 std::string Flags(const std::vector<int16_t>& tags) {
   std::string out;
   for (int16_t t : tags) out += t ? '1' : '0';
-  return out;
-}
-
-std::string Cells(int row, int col, int n) {
-  std::string out;
-  for (int c = col; c < col + n; ++c) out += static_cast<char>(dev::TextChar(row, c));
   return out;
 }
 
@@ -184,17 +179,17 @@ TEST(TagWindowLayout, FixedPositionAndShortList) {
   EXPECT_EQ(dev::TextChar(bottom + 1, right + 1), 188);
   EXPECT_EQ(dev::TextChar(bottom + 2, left - 1), ' ');
   // Title centred in 9: nearest of (4.5 - 2 - 0.5) + 1 = character 3.
-  EXPECT_EQ(Cells(top, left, 5), "  NAM");
+  EXPECT_EQ(TextCells(top, left, 5), "  NAM");
   EXPECT_EQ(dev::TextAttr(top, left), kHighlight);
-  EXPECT_EQ(Cells(top + 1, left, 9), Line205(9));
+  EXPECT_EQ(TextCells(top + 1, left, 9), Line205(9));
   EXPECT_EQ(dev::TextAttr(top + 1, left), kNormal);
   // Items on rows 7-9, the bar on the first in the inverted colours.
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(Cells(top + 1 + k, left, 9), o.items[k - 1]);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(TextCells(top + 1 + k, left, 9), o.items[k - 1]);
   EXPECT_EQ(dev::TextAttr(top + 2, left), kInverted);
   EXPECT_EQ(dev::TextAttr(top + 3, left), kNormal);
   // The help lines, centred on column 40, two rows under the frame.
-  EXPECT_EQ(Cells(bottom + 3, 23, 36), "T - TAG   U - UNTAG   <ENTER> - DONE");
-  EXPECT_EQ(Cells(bottom + 4, 23, 36), "(  RIGHT BUTTON   )    (LEFT BUTTON)");
+  EXPECT_EQ(TextCells(bottom + 3, 23, 36), "T - TAG   U - UNTAG   <ENTER> - DONE");
+  EXPECT_EQ(TextCells(bottom + 4, 23, 36), "(  RIGHT BUTTON   )    (LEFT BUTTON)");
   EXPECT_EQ(dev::TextChar(bottom + 3, 22), ' ');
 }
 
@@ -225,7 +220,7 @@ TEST(TagWindowLayout, CentreCodes) {
     s.position = c.position;
     RunList("key ESC", s);
     EXPECT_EQ(dev::TextChar(c.top - 1, c.left - 1), 201);
-    EXPECT_EQ(Cells(c.top + 1, c.left, c.width), Line205(c.width));
+    EXPECT_EQ(TextCells(c.top + 1, c.left, c.width), Line205(c.width));
     EXPECT_EQ(dev::TextChar(c.top + 2, c.left + 2), 'I');
     EXPECT_EQ(dev::TextAttr(c.top + 2, c.left), kInverted);
   }
@@ -258,12 +253,12 @@ TEST(TagWindowLayout, ScrollingAndMarks) {
     const int top = 3, left = 10, bottom = 19;
     for (int row = top + 2; row <= bottom; ++row) {
       const std::string& item = o.items[c.first + (row - top - 2) - 1];
-      EXPECT_EQ(Cells(row, left, 9), item) << "row " << row;
+      EXPECT_EQ(TextCells(row, left, 9), item) << "row " << row;
       const bool isBar = c.first + (row - top - 2) == c.bar;
       EXPECT_EQ(dev::TextAttr(row, left), isBar ? kInverted : kNormal) << "row " << row;
     }
-    EXPECT_EQ(Cells(top + 1, 13, 3), c.upPlace);
-    EXPECT_EQ(Cells(bottom + 1, 13, 3), c.downPlace);
+    EXPECT_EQ(TextCells(top + 1, 13, 3), c.upPlace);
+    EXPECT_EQ(TextCells(bottom + 1, 13, 3), c.downPlace);
     EXPECT_EQ(dev::TextAttr(bottom + 1, 13), kNormal);
   }
 }
@@ -280,7 +275,7 @@ TEST(TagWindowLayout, TagMarksAndTheCount) {
   EXPECT_EQ(dev::TextChar(6, 11), ' ');
   EXPECT_EQ(dev::TextChar(7, 11), 16);
   // The count at column right - 3 of the title row.
-  EXPECT_EQ(Cells(3, 15, 4), " 2  ");
+  EXPECT_EQ(TextCells(3, 15, 4), " 2  ");
   EXPECT_EQ(dev::TextAttr(3, 15), kHighlight);
 }
 
@@ -290,7 +285,7 @@ TEST(TagWindowLayout, ShorterCountCoversALongerOne) {
   s.count = 12;
   Outcome o = RunList("type TTTTTTTTTT\nkey UP\ntype T\nkey ESC", s);
   EXPECT_EQ(o.result, 9);
-  EXPECT_EQ(Cells(3, 15, 4), " 9  ");
+  EXPECT_EQ(TextCells(3, 15, 4), " 9  ");
 }
 
 TEST(TagWindowLayout, SingleModeHasNoHelpAndNoCount) {
@@ -299,9 +294,9 @@ TEST(TagWindowLayout, SingleModeHasNoHelpAndNoCount) {
   s.count = 3;
   RunList("key DOWN\nkey ENTER", s);
   // Rows 3-7, frame to row 8: nothing on rows 10 and 11.
-  EXPECT_EQ(Cells(10, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(Cells(11, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(Cells(3, 10, 9), "  NAME   ");
+  EXPECT_EQ(TextCells(10, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(TextCells(11, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(TextCells(3, 10, 9), "  NAME   ");
 }
 
 TEST(TagWindowLayout, ShadowLeavesAStripLeftAndBelow) {
@@ -349,7 +344,7 @@ TEST(TagWindowInput, BadArgumentsAreBounded) {
   EXPECT_EQ(rows, 1);
   ASSERT_EQ(tags.size(), 3u);
   EXPECT_EQ(Flags(tags), "001");
-  EXPECT_EQ(Cells(5, 10, 9), items[2]);
+  EXPECT_EQ(TextCells(5, 10, 9), items[2]);
 
   // No items: returns at once without waiting.
   dev::ResetMachine();

@@ -24,12 +24,6 @@ namespace {
 
 const ParameterValues& Lists() { return StandardParameterValues(); }
 
-std::string TextCells(int row, int col, int n) {
-  std::string out;
-  for (int c = col; c < col + n; ++c) out += static_cast<char>(dev::TextChar(row, c));
-  return out;
-}
-
 TEST(PrinterLine1, Decoding) {
   const struct {
     const char* line;
