@@ -53,18 +53,13 @@ bool SendToLp(const std::string& lp, const std::string& destination, const std::
 
 }  // namespace
 
-std::string PrintFolder() {
-  const char* d = std::getenv("WT_PRINTDIR");
-  return d && *d ? d : "print";
-}
-
 std::string PrinterDestination() {
   std::string record;
-  if (!ReadFileStart("appl.pdt", 24, record)) return {};  // record 1 is all it needs
-  record = record.substr(0, 24);
+  // Record 1 is all it needs.
+  if (!ReadFileStart(kApplicationFile, kPrinterRecordLength, record)) return {};
   size_t a = record.find_first_not_of(' '), b = record.find_last_not_of(' ');
   record = a == std::string::npos ? std::string() : record.substr(a, b - a + 1);
-  if (record.empty() || record == "PDF FILE" || record == "PNG FILE") return {};
+  if (record.empty() || record == kPdfFilePrinter || record == kPngFilePrinter) return {};
   if (record[0] == '-' || record.find_first_of(" /\\#\t\r\n") != std::string::npos) return {};
   return record;
 }

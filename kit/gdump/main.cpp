@@ -59,11 +59,6 @@ std::string ReadFailure(const char* name, dev::HostRead outcome, int err) {
   return "cannot read " + std::string(name) + ": " + std::strerror(err);
 }
 
-std::string PrintFolder() {
-  const char* d = std::getenv("WT_PRINTDIR");
-  return d && *d ? d : "print";
-}
-
 // The printer the port leads to in the kit's port table; the installed
 // printer when the table is missing or has no line for the port.
 std::string PrinterOfPort(int port, const std::string& installed) {
@@ -96,7 +91,7 @@ bool WritePageFile(int fd, const Screen& screen, const PageLayout& layout,
 }
 
 Outcome SaveInFolder(const Screen& screen, const PageLayout& layout, PageFormat format) {
-  std::string folder = PrintFolder();
+  std::string folder = dev::PrintFolder();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!std::filesystem::is_directory(folder, ec))
@@ -164,7 +159,7 @@ Outcome Dump() {
   std::string lp = FindOnPath("lp", std::getenv("PATH"));
   if (!lp.empty()) return SendToLp(lp, printer, screen, layout);
   std::fprintf(stderr, "gdump: no lp for printer %s, the page goes to %s\n", printer.c_str(),
-               PrintFolder().c_str());
+               dev::PrintFolder().c_str());
   return SaveInFolder(screen, layout, PageFormat::kPdf);
 }
 

@@ -10,15 +10,17 @@
 #include <cstddef>
 #include <string>
 
+#include "devices/printer.h"
+
 namespace gdump {
 
-// Installed printers that are files in the print folder, not CUPS destinations.
-constexpr const char* kPdfFilePrinter = "PDF FILE";
-constexpr const char* kPngFilePrinter = "PNG FILE";
-
-// appl.pdt: 24-byte records; record 1 names the installed printer.
-constexpr const char* kApplicationFile = "appl.pdt";
-constexpr size_t kPrinterRecordLength = 24;
+// Installed printers that are files in the print folder, not CUPS
+// destinations, and appl.pdt, 24-byte records of which record 1 names the
+// installed printer: as the emulated PC's printer reads them.
+using dev::kApplicationFile;
+using dev::kPdfFilePrinter;
+using dev::kPngFilePrinter;
+using dev::kPrinterRecordLength;
 
 constexpr const char* kPortMapFile = "portmap.pdt";
 
