@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "devices/sound.h"
 #include "ui/keys.h"
 #include "wtview/wt_plots/wxfiles/maptext.h"
 
@@ -70,11 +71,12 @@ bool ConfirmReplacingUnreadFile(const FormScreen& screen, std::string& loadProbl
 // untaken until the form takes it (Enter) or writes it; one typed to its end
 // is entered at once, except field 1, the name, so that what the form shows
 // is what its track holds. Each form says where its fields are, which one
-// follows which, what a field takes and what Enter does.
+// follows which, what a field takes and what Enter does: Form provides
+// ColumnOf, WidthOf, NextField, PreviousField, UpDown, Accepts (the
+// upper-case character for the field under the cursor), ShowField and Enter,
+// found at compile time (the forms are plain records, not a hierarchy).
+template <typename Form>
 class FieldForm {
- public:
-  virtual ~FieldForm() = default;
-
  protected:
   // The part of the form's state the cursor works on.
   struct Fields {
@@ -88,36 +90,86 @@ class FieldForm {
 
   // The next key or button code, the cursor line shown on the cursor's cell
   // of the row while waiting.
-  int NextKey(int row, std::span<const KeyZone> zones);
+  int NextKey(int row, std::span<const KeyZone> zones) {
+    cursor_.Show(fields_.column, row);
+    const int code = WaitFormKey(zones);
+    cursor_.Hide();
+    return code;
+  }
+
   // Handles a cursor, editing or typed key: false for any other. The form
   // looks at its own keys first (Enter and Esc are characters too).
-  bool FieldKey(int code);
+  bool FieldKey(int code) {
+    bool changed = false;
+    if (code == kKeyRight)
+      Right();
+    else if (code == kKeyLeft)
+      Left();
+    else if (code == kKeyDown)
+      Self().UpDown(1);
+    else if (code == kKeyUp)
+      Self().UpDown(-1);
+    else if (FieldEditingKey(code, Text(), fields_.column, Start(), changed)) {
+      if (changed) Changed();
+    } else if (code > 0 && code < 256 && fields_.column <= End())
+      Type(static_cast<char>(code));
+    else
+      return false;
+    return true;
+  }
 
   std::string& Text() { return fields_.text[static_cast<size_t>(fields_.field)]; }
-  int Start() const { return ColumnOf(fields_.field); }
-  int End() const { return Start() + WidthOf(fields_.field) - 1; }
+  int Start() const { return Self().ColumnOf(fields_.field); }
+  int End() const { return Start() + Self().WidthOf(fields_.field) - 1; }
   int Offset() const { return fields_.column - Start(); }
   void Taken(int field) { fields_.untaken[static_cast<size_t>(field)] = false; }
-  // A blank field, taken: nothing there to wait for.
-  void ClearField(int field);
-  // A field's text moves with its untaken mark (leg and position moves).
-  void MoveField(int from, int to);
 
-  virtual int ColumnOf(int field) const = 0;
-  virtual int WidthOf(int field) const = 0;
-  virtual void NextField() = 0;
-  virtual void PreviousField() = 0;
-  virtual void UpDown(int step) = 0;
-  // Whether the field under the cursor takes the (upper-case) character.
-  virtual bool Accepts(char c) const = 0;
-  virtual void ShowField(int field) = 0;
-  virtual void Enter() = 0;
+  // A blank field, taken: nothing there to wait for.
+  void ClearField(int field) {
+    fields_.text[static_cast<size_t>(field)] = BlankField(Self().WidthOf(field));
+    Taken(field);
+  }
+
+  // A field's text moves with its untaken mark (leg and position moves).
+  void MoveField(int from, int to) {
+    fields_.text[static_cast<size_t>(to)] = fields_.text[static_cast<size_t>(from)];
+    fields_.untaken[static_cast<size_t>(to)] = fields_.untaken[static_cast<size_t>(from)];
+  }
 
  private:
-  void Right();
-  void Left();
-  void Type(char c);
-  void Changed();
+  Form& Self() { return static_cast<Form&>(*this); }
+  const Form& Self() const { return static_cast<const Form&>(*this); }
+
+  void Right() {
+    if (fields_.column < End())
+      ++fields_.column;
+    else
+      Self().NextField();
+  }
+
+  void Left() {
+    if (fields_.column > Start())
+      --fields_.column;
+    else
+      Self().PreviousField();
+  }
+
+  // Keys come upper-cased (KeyCode).
+  void Type(char c) {
+    if (!Self().Accepts(c)) return dev::Beep();
+    Text()[static_cast<size_t>(Offset())] = c;
+    Changed();
+    if (fields_.column == End() && fields_.field != 1)
+      Self().Enter();
+    else
+      Right();
+  }
+
+  void Changed() {
+    Self().ShowField(fields_.field);
+    fields_.saved = false;
+    fields_.untaken[static_cast<size_t>(fields_.field)] = true;
+  }
 
   Fields fields_;
   FormCursor cursor_;

@@ -58,10 +58,10 @@ std::string SoaText(float soa, double roundUp) {
   return FitField(num::Digits(shown), 4);
 }
 
-class ShipForm : public FieldForm {
+class ShipForm : public FieldForm<ShipForm> {
  public:
   ShipForm(Editor& editor, ShipFormState& form)
-      : FieldForm({form.fields, form.untaken, form.field, form.column, form.saved}),
+      : FieldForm<ShipForm>({form.fields, form.untaken, form.field, form.column, form.saved}),
         ed_(editor),
         f_(form) {}
 
@@ -69,6 +69,8 @@ class ShipForm : public FieldForm {
   void Layout();
 
  private:
+  friend class FieldForm<ShipForm>;
+
   // Geometry.
   int Kind() const { return ShipFieldKindOf(f_.field); }
   int Leg() const { return ShipFieldLeg(f_.field); }
@@ -77,14 +79,14 @@ class ShipForm : public FieldForm {
     const int leg = ShipFieldLeg(field);
     return leg == 0 ? 2 : kFirstLegRow + leg - f_.firstLeg;
   }
-  int ColumnOf(int field) const override { return ShipFieldColumn(ShipFieldKindOf(field)); }
-  int WidthOf(int field) const override { return ShipFieldWidth(ShipFieldKindOf(field)); }
+  int ColumnOf(int field) const { return ShipFieldColumn(ShipFieldKindOf(field)); }
+  int WidthOf(int field) const { return ShipFieldWidth(ShipFieldKindOf(field)); }
   bool Visible(int leg) const {
     return leg >= f_.firstLeg && leg < f_.firstLeg + kShipFormVisibleLegs;
   }
 
   // Drawing.
-  void ShowField(int field) override;
+  void ShowField(int field);
   void ShowLeg(int leg);
   void ShowLegs();
   void ShowButtons(int pressedLetter = 0);
@@ -97,13 +99,13 @@ class ShipForm : public FieldForm {
 
   // Moving.
   void GoTo(int field, bool atEnd = false);
-  void NextField() override;
-  void PreviousField() override;
+  void NextField();
+  void PreviousField();
   void ScrollTo(int leg);
-  void UpDown(int step) override;
+  void UpDown(int step);
 
   // Editing.
-  bool Accepts(char c) const override;
+  bool Accepts(char c) const;
   void InsertLeg();
   void DeleteLeg();
   void MoveLeg(int from, int to);
@@ -111,7 +113,7 @@ class ShipForm : public FieldForm {
   int FirstUntakenField() const;
 
   // Enter.
-  void Enter() override;
+  void Enter();
   bool EnterPlace();
   bool EnterNav();
   bool EnterSoa();

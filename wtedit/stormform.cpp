@@ -25,27 +25,29 @@ constexpr int kButtonX = 545;
 constexpr const char* kStormSymbol = " C4U2G3R6H3";
 constexpr int kStormSymbolScale = 5;
 
-class StormForm : public FieldForm {
+class StormForm : public FieldForm<StormForm> {
  public:
   StormForm(Editor& editor, StormFormState& form)
-      : FieldForm({form.fields, form.untaken, form.field, form.column, form.saved}),
+      : FieldForm<StormForm>({form.fields, form.untaken, form.field, form.column, form.saved}),
         ed_(editor),
         f_(form) {}
   void Layout();
   void Run();
 
  private:
+  friend class FieldForm<StormForm>;
+
   int Kind() const { return StormFieldKindOf(f_.field); }
   int Position() const { return StormFieldPosition(f_.field); }
-  int ColumnOf(int field) const override { return StormFieldColumn(field); }
-  int WidthOf(int field) const override { return StormFieldWidth(field); }
+  int ColumnOf(int field) const { return StormFieldColumn(field); }
+  int WidthOf(int field) const { return StormFieldWidth(field); }
   int RowOf(int field) const {
     const int p = StormFieldPosition(field);
     return p == 0 ? kNameRow : kFirstRow + p - f_.first;
   }
   bool Visible(int p) const { return p >= f_.first && p < f_.first + kStormFormVisible; }
 
-  void ShowField(int field) override;
+  void ShowField(int field);
   void ShowPosition(int p);
   void ShowPositions();
   void ShowButtons(char pressed = 0);
@@ -57,16 +59,16 @@ class StormForm : public FieldForm {
 
   void GoTo(int field, bool atEnd = false);
   void ScrollTo(int p);
-  void NextField() override;
-  void PreviousField() override;
-  void UpDown(int step) override;
-  bool Accepts(char c) const override;
+  void NextField();
+  void PreviousField();
+  void UpDown(int step);
+  bool Accepts(char c) const;
   void MovePosition(int from, int to);
   int FirstUntakenField() const;
   void InsertPosition();
   void DeletePosition();
 
-  void Enter() override;
+  void Enter();
   bool EnterPosition();
   bool EnterRadius();
   bool EnterDtg();
