@@ -42,12 +42,16 @@ press "$win" Down
 press "$win" Return
 press "$win" Y                 # save the changes for the test
 for _ in $(seq 100); do ls "$work/drive/print/"*.pdf >/dev/null 2>&1 && break; sleep 0.1; done
-sleep 1
-import -window root "$work/page.png"
 # The test page: the left circle's rightmost point at (190, 100) is white.
+# A loaded machine may show the page late: look again for a while.
 window_origin "$win"
 px=$(( wx + 190 )); py=$(( wy + 100 ))
-colour=$(convert "$work/page.png" -format "%[fx:round(255*p{$px,$py}.r)],%[fx:round(255*p{$px,$py}.g)],%[fx:round(255*p{$px,$py}.b)]" info:)
+for _ in $(seq 40); do
+    import -window root "$work/page.png"
+    colour=$(convert "$work/page.png" -format "%[fx:round(255*p{$px,$py}.r)],%[fx:round(255*p{$px,$py}.g)],%[fx:round(255*p{$px,$py}.b)]" info:)
+    [ "$colour" = "255,255,255" ] && break
+    sleep 0.25
+done
 echo "circle pixel: $colour"
 if [ "$colour" != "255,255,255" ]; then
     echo "the test page is not on the screen"
