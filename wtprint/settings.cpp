@@ -1,6 +1,7 @@
 #include "wtprint/settings.h"
 
 #include "devices/files.h"
+#include "devices/printer.h"
 #include "devices/shell.h"
 
 namespace {
@@ -8,7 +9,6 @@ namespace {
 // printer.dat is a few lines; anything this large is not one, and reading
 // only a part of it would lose the rest on the next save.
 constexpr int32_t kSettingsLimit = 64 * 1024;
-constexpr int32_t kRecordLength = 24;
 
 // Character positions of line 1, 0-based.
 constexpr size_t kHorizontalAt = 0, kVerticalAt = 5, kScaleWidth = 4;
@@ -149,9 +149,11 @@ SaveResult SaveSettings(const PrinterSettings& settings) {
 std::string ReadPrinterName() {
   std::string record;
   bool truncated = false;
-  if (dev::ReadHead(kApplicationFile, kRecordLength, record, truncated) != 0) record.clear();
+  if (dev::ReadHead(dev::kApplicationFile, static_cast<int32_t>(dev::kPrinterRecordLength), record,
+                    truncated) != 0)
+    record.clear();
   for (char& c : record)
     if (c == '\0') c = ' ';
-  record.resize(kRecordLength, ' ');
+  record.resize(dev::kPrinterRecordLength, ' ');
   return record;
 }

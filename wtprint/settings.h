@@ -58,11 +58,10 @@ struct PrinterSettings {
   int menuChoice = 0;  // 0 = show the menu
 };
 
-// printer.dat and the files of the printer kit, in the working directory
-// (gdump's status file is mapbkrnd/printstatus.h's).
+// printer.dat and its backup, in the working directory (appl.pdt is
+// devices/printer.h's, gdump's status file mapbkrnd/printstatus.h's).
 constexpr const char* kSettingsFile = "printer.dat";
 constexpr const char* kBackupFile = "printer.bak";
-constexpr const char* kApplicationFile = "appl.pdt";
 
 // The lines of a text: CR LF, LF or CR end a line; a last line without an
 // end counts, an end at the very end of the text adds none.
