@@ -13,7 +13,7 @@ namespace {
 // Attributes with no category, so the controls keep their look whatever
 // the operator does to the chart colours: 14 outlines (black), 11 text
 // (white), 8/7/5 the button face and bevels, 0 the background.
-constexpr int kOutline = 14, kText = 11, kFace = 8, kLight = 7, kDark = 5;
+constexpr int kOutline = 14, kText = 11;
 constexpr int kQuestionBand = 7;
 constexpr int kTextLeft = 8;     // of the status and message lines
 constexpr int kTextRight = 540;  // where the side buttons begin
@@ -58,7 +58,7 @@ constexpr int kArrowWidth = 28;
 constexpr int kArrowZoneWidth = 30;
 
 void Button(const char* caption, int x, int y, int width, bool pressed = false) {
-  DrawButton(caption, x, y, width, kButtonHeight, kFace, 0, kLight, kDark, -1, pressed ? -1 : 0);
+  DrawButton(caption, x, y, width, kButtonHeight, kChartButton, 0, pressed ? -1 : 0);
 }
 
 // A line of text in font 1 over a band that wipes what stood there before.

@@ -19,7 +19,7 @@ namespace {
 constexpr double kSlowest = 100000, kStartDelay = 50000;
 constexpr int kSliderX = 555, kSliderLength = 70;
 constexpr int kKnob = 14, kSliderFace = 8, kPanelInk = 14;
-constexpr int kButtonFace = 8, kLight = 7, kDark = 5, kUnavailable = 5;
+constexpr int kUnavailable = kChartButton.dark;
 constexpr int kLeftPress = 2;
 
 void KnobAt(double delay, int colour) {
@@ -115,11 +115,11 @@ void DrawAnimationPanel(bool paused) {
   }
   DrawText("SPEED", 572, 230, kPanelInk, 2, 0, 7, 0);
   DrawText("-        +", 555, 250, kPanelInk, 2, 0, 7, 0);
-  DrawButton("&PAUSE", 555, 270, 70, 12, kButtonFace, 0, kLight, kDark, -1, paused ? -1 : 0);
+  DrawButton("&PAUSE", 555, 270, 70, 12, kChartButton, 0, paused ? -1 : 0);
   const int steps = paused ? 0 : kUnavailable;
-  DrawButton("<<", 555, 290, 30, 12, kButtonFace, steps, kLight, kDark, -1, 0);
-  DrawButton(">>", 595, 290, 30, 12, kButtonFace, steps, kLight, kDark, -1, 0);
-  DrawButton("E&XIT", 555, 320, 70, 12, kButtonFace, 0, kLight, kDark, -1, 0);
+  DrawButton("<<", 555, 290, 30, 12, kChartButton, steps);
+  DrawButton(">>", 595, 290, 30, 12, kChartButton, steps);
+  DrawButton("E&XIT", 555, 320, 70, 12, kChartButton);
 }
 
 void AnimateForecast(Viewer& v) {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kButtonFace = 8, kLight = 7, kDark = 5;
 constexpr int kMarkColour = 7, kPanelText = 0, kPanelBox = 8, kPanelRim = 15;
 constexpr int kLeftPress = 2;  // MousePoll's event of a left press
 
@@ -78,8 +77,8 @@ void PointReadout(Viewer& v) {
   }
   const int lineHeight = 10 * gridProducts + 10;
   const int maxPoints = num::RoundEven(static_cast<double>(sb - l.chartTop - 50) / lineHeight);
-  DrawButton("&PRINT", 340, sb - 23, 70, 12, kButtonFace, 0, kLight, kDark, -1, 0);
-  DrawButton("&DONE", 420, sb - 23, 70, 12, kButtonFace, 0, kLight, kDark, -1, 0);
+  DrawButton("&PRINT", 340, sb - 23, 70, 12, kChartButton);
+  DrawButton("&DONE", 420, sb - 23, 70, 12, kChartButton);
   {
     gfx::StateGuard guard;
     gfx::ResetViewport();

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kButtonFace = 8, kLight = 7, kDark = 5, kGreyed = 5;
+constexpr int kGreyed = kChartButton.dark;
 
 int ProductCount(const Viewer& v) { return std::max(1, v.weather.catalogue.productCount); }
 
@@ -55,10 +55,10 @@ void DrawWeatherPanel(const Viewer& v) {
     const size_t row = static_cast<size_t>(i);
     bool pressed = w.selection.slotOfProduct[row] != 0;
     bool greyed = !w.scan.productAvailable[row];
-    DrawButton(w.catalogue.rows[row].buttonCaption, 550, RowY(v, i), 70, 12, kButtonFace,
-               greyed ? kGreyed : 0, kLight, kDark, -1, pressed ? -1 : 0);
+    DrawButton(w.catalogue.rows[row].buttonCaption, 550, RowY(v, i), 70, 12, kChartButton,
+               greyed ? kGreyed : 0, pressed ? -1 : 0);
   }
-  DrawButton("DISPLA&Y", 550, RowY(v, count), 70, 12, kButtonFace, 0, kLight, kDark, -1, 0);
+  DrawButton("DISPLA&Y", 550, RowY(v, count), 70, 12, kChartButton);
   const int yf = ForecastTitleY(v);
   {
     gfx::StateGuard guard;
@@ -73,10 +73,10 @@ void DrawWeatherPanel(const Viewer& v) {
     int y = yf + 20 * (k <= 5 ? k : k - 5);
     bool chosen = k == w.selection.currentHour;
     bool greyed = !w.scan.hourAvailable[static_cast<size_t>(k)];
-    DrawButton(kForecastStepCaptions[static_cast<size_t>(k)], x, y, 35, 12, kButtonFace,
-               greyed ? kGreyed : 0, kLight, kDark, -1, chosen ? -1 : 0);
+    DrawButton(kForecastStepCaptions[static_cast<size_t>(k)], x, y, 35, 12, kChartButton,
+               greyed ? kGreyed : 0, chosen ? -1 : 0);
   }
-  DrawButton("A&NIMATE", 550, yf + 125, 70, 12, kButtonFace, 0, kLight, kDark, -1, 0);
+  DrawButton("A&NIMATE", 550, yf + 125, 70, 12, kChartButton);
 }
 
 int WeatherPanelCode(const Viewer& v, int x, int y, int& step) {
