@@ -14,13 +14,10 @@ namespace {
 
 const std::map<std::string, std::string> kClock = {{"WT_CLOCK", "2026-12-22T10:00:00"}};
 
-std::string Click(int x, int y) {
-  return "click " + std::to_string(x) + " " + std::to_string(y) + " left\n";
-}
-
 // The pressure product and its step 24 (row 1 of two products; steps begin
 // below the "FORECAST" box at 136).
-const std::string kShowPressureAt24 = "key ENTER\nkey ALT+X\n" + Click(585, 70) + Click(560, 201);
+const std::string kShowPressureAt24 =
+    "key ENTER\nkey ALT+X\n" + ClickLine(585, 70) + ClickLine(560, 201);
 
 }  // namespace
 
@@ -29,7 +26,7 @@ TEST(Animation, RendersPlaysPausesAndLeaves) {
   WriteWeatherDrive(dir);
   RunResult r = RunProgram(dir, "wtview",
                            kShowPressureAt24 + "key ALT+N\nwait 200\nsnap playing\n" +
-                               Click(600, 277) + "snap paused\n" + Click(610, 297) +
+                               ClickLine(600, 277) + "snap paused\n" + ClickLine(610, 297) +
                                "snap stepped\nkey ALT+X\nsnap left\nkey ALT+N\nwait 100\n"
                                "key ESC\nkey ESC\n",
                            kClock);
@@ -49,10 +46,7 @@ TEST(Animation, RendersPlaysPausesAndLeaves) {
   // The panel: the SPEED box and the slider in colour 14, the knob on it.
   EXPECT_GT(CountAttr(playing, 550, 218, 630, 254, 14, pal), 200);
   // Paused, >> shows another frame: the chart changes under the panel.
-  int differ = 0;
-  for (int y = 66; y <= 432; ++y)
-    for (int x = 41; x <= 529; ++x) differ += paused.At(x, y) != stepped.At(x, y);
-  EXPECT_GT(differ, 200) << "the next frame";
+  EXPECT_GT(DifferentPixels(paused, stepped, 41, 66, 529, 432), 200) << "the next frame";
   // Left: the weather panel is back.
   EXPECT_EQ(CountAttr(left, 550, 218, 630, 254, 14, pal) <
                 CountAttr(playing, 550, 218, 630, 254, 14, pal),
@@ -62,10 +56,11 @@ TEST(Animation, RendersPlaysPausesAndLeaves) {
 TEST(PointReadout, ListsValuesAndPrintsThem) {
   TempDir dir(false);
   WriteWeatherDrive(dir);
-  RunResult r = RunProgram(dir, "wtview",
-                           kShowPressureAt24 + "key ALT+O\n" + Click(200, 200) + Click(300, 300) +
-                               "snap listed\ntype P\n" + Click(450, 463) + "key ESC\n",
-                           {{"WT_CLOCK", "2026-12-22T10:00:00"}, {"WT_PRINTDIR", "print"}});
+  RunResult r =
+      RunProgram(dir, "wtview",
+                 kShowPressureAt24 + "key ALT+O\n" + ClickLine(200, 200) + ClickLine(300, 300) +
+                     "snap listed\ntype P\n" + ClickLine(450, 463) + "key ESC\n",
+                 {{"WT_CLOCK", "2026-12-22T10:00:00"}, {"WT_PRINTDIR", "print"}});
   ASSERT_EQ(r.status, 0) << r.err;
   std::string printed;
   for (const auto& e : std::filesystem::directory_iterator(dir.path() / "print"))

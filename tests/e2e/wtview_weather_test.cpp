@@ -26,18 +26,8 @@ int ProductY(int row) { return 45 + 20 * row + 5; }
 // With two products the box is at 136 and step k (1-5) at 136 + 20 k.
 int StepY(int k) { return 136 + 20 * k + 5; }
 
-Picture Snap(const TempDir& dir, const std::string& name) {
-  Picture p;
-  EXPECT_TRUE(ReadPicture((dir.path() / (name + ".png")).string(), p)) << name;
-  return p;
-}
-
 int ChartCount(const Picture& p, int attr) {
   return CountAttr(p, 41, 66, 529, 432, attr, DistinctRgb());
-}
-
-std::string Click(int x, int y) {
-  return "click " + std::to_string(x) + " " + std::to_string(y) + " left\n";
 }
 
 }  // namespace
@@ -45,21 +35,20 @@ std::string Click(int x, int y) {
 TEST(Weather, IsobarsOpenFromThePanelAndComeBackFromTheCache) {
   TempDir dir(false);
   Drive(dir);
-  RunResult r =
-      RunProgram(dir, "wtview",
-                 "key ENTER\nsnap plain\nkey ALT+X\nsnap panel\n" + Click(kPanelX, ProductY(1)) +
-                     "snap slp\nkey ALT+D\nkey ALT+D\n"
-                     "snap again\nkey ALT+Y\nsnap display\nkey ESC\n",
-                 kClock);
+  RunResult r = RunProgram(dir, "wtview",
+                           "key ENTER\nsnap plain\nkey ALT+X\nsnap panel\n" +
+                               ClickLine(kPanelX, ProductY(1)) +
+                               "snap slp\nkey ALT+D\nkey ALT+D\n"
+                               "snap again\nkey ALT+Y\nsnap display\nkey ESC\n",
+                           kClock);
   ASSERT_EQ(r.status, 0) << r.err;
-  Picture plain = Snap(dir, "plain"), slp = Snap(dir, "slp"), again = Snap(dir, "again");
+  Picture plain = SnapPicture(dir, "plain"), slp = SnapPicture(dir, "slp"),
+          again = SnapPicture(dir, "again");
   EXPECT_EQ(ChartCount(plain, 3), 0);
   EXPECT_GT(ChartCount(slp, 3), 1000) << "isobars in slot colour 3";
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "KIVAR/A01$2200.00")) << "the cache";
-  int differ = 0;
-  for (int y = 66; y <= 432; ++y)
-    for (int x = 41; x <= 529; ++x) differ += slp.At(x, y) != again.At(x, y);
-  EXPECT_EQ(differ, 0) << "the redraw replays the cache to the same chart";
+  EXPECT_EQ(DifferentPixels(slp, again, 41, 66, 529, 432), 0)
+      << "the redraw replays the cache to the same chart";
   // "VERIFIES AT" in colour 3 above the chart once a product is shown.
   EXPECT_EQ(CountAttr(plain, 300, 36, 530, 46, 3, DistinctRgb()), 0);
   EXPECT_GT(CountAttr(slp, 420, 36, 530, 46, 3, DistinctRgb()), 20);
@@ -69,12 +58,13 @@ TEST(Weather, ForecastStepsMoveTheLowAndTheShipsPosition) {
   TempDir dir(false);
   Drive(dir);
   RunResult r = RunProgram(dir, "wtview",
-                           "key ENTER\nkey ALT+X\n" + Click(kPanelX, ProductY(1)) +
-                               Click(560, StepY(2)) + "snap h12\n" + Click(560, StepY(4)) +
-                               "snap h36\n" + Click(560, StepY(5)) + "snap greyed\nkey ESC\n",
+                           "key ENTER\nkey ALT+X\n" + ClickLine(kPanelX, ProductY(1)) +
+                               ClickLine(560, StepY(2)) + "snap h12\n" + ClickLine(560, StepY(4)) +
+                               "snap h36\n" + ClickLine(560, StepY(5)) + "snap greyed\nkey ESC\n",
                            kClock);
   ASSERT_EQ(r.status, 0) << r.err;
-  Picture h12 = Snap(dir, "h12"), h36 = Snap(dir, "h36"), greyed = Snap(dir, "greyed");
+  Picture h12 = SnapPicture(dir, "h12"), h36 = SnapPicture(dir, "h36"),
+          greyed = SnapPicture(dir, "greyed");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "KIVAR/A01$2200.12"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "KIVAR/A01$2200.36"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "KIVAR/A01$2200.24")) << "never shown";
@@ -99,11 +89,8 @@ TEST(Weather, NoMapDescriptionNoPanel) {
   RunResult r =
       RunProgram(dir, "wtview", "key ENTER\nsnap plain\nkey ALT+X\nsnap after\nkey ESC\n", kClock);
   ASSERT_EQ(r.status, 0) << r.err;
-  Picture plain = Snap(dir, "plain"), after = Snap(dir, "after");
-  int differ = 0;
-  for (int y = 40; y <= 470; ++y)
-    for (int x = 536; x <= 638; ++x) differ += plain.At(x, y) != after.At(x, y);
-  EXPECT_EQ(differ, 0) << "the display panel stays";
+  Picture plain = SnapPicture(dir, "plain"), after = SnapPicture(dir, "after");
+  EXPECT_EQ(DifferentPixels(plain, after, 536, 40, 638, 470), 0) << "the display panel stays";
 }
 
 TEST(Weather, RequestFileWithoutItsTableSaysSoOnTheChart) {
@@ -114,6 +101,6 @@ TEST(Weather, RequestFileWithoutItsTableSaysSoOnTheChart) {
   RunResult r =
       RunProgram(dir, "wtview", "key ENTER\nkey ALT+X\nsnap panel\nkey ALT+Y\nkey ESC\n", kClock);
   ASSERT_EQ(r.status, 0) << r.err;
-  Picture panel = Snap(dir, "panel");
+  Picture panel = SnapPicture(dir, "panel");
   EXPECT_GT(ChartCount(panel, 12), 50) << "one line on the chart";
 }

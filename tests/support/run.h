@@ -57,6 +57,11 @@ inline std::vector<std::string> ReadCells(const std::string& path) {
   return rows;
 }
 
+// The script line of a left click at (x, y).
+inline std::string ClickLine(int x, int y) {
+  return "click " + std::to_string(x) + " " + std::to_string(y) + " left\n";
+}
+
 // What the script line "snap NAME" left in dir: the text cells of a
 // text-mode screen (NAME.txt, as ReadCells gives them; only the index 0
 // row when there is none) and the picture (NAME.png, a failure when it
