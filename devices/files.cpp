@@ -701,6 +701,66 @@ std::string StaleReplacementOf(std::string_view entry) {
   return std::string(rest.substr(0, dot));
 }
 
+// What killed saves left in a folder, by the name each was saving, and
+// the folder's stamp when that was known to be all. Saves come by the
+// dozen into a folder that has just changed (a frame's planes), where no
+// listing is kept: the folder is read again only when its stamp is not the
+// one our own last save left. A save by another program in between goes
+// unseen only if it lands in that moment; its leftovers then wait for the
+// next run.
+struct StaleReplacements {
+  uint64_t device = 0, inode = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  std::unordered_map<std::string, std::vector<std::string>> byBase;
+};
+
+std::unordered_map<std::string, StaleReplacements>& StaleReplacementRecords() {
+  static std::unordered_map<std::string, StaleReplacements> records;
+  return records;
+}
+
+bool SameStamp(const StaleReplacements& r, const struct stat& st) {
+  return r.device == static_cast<uint64_t>(st.st_dev) &&
+         r.inode == static_cast<uint64_t>(st.st_ino) && r.modifiedNs == Nanoseconds(st.st_mtim) &&
+         r.changedNs == Nanoseconds(st.st_ctim);
+}
+
+void Stamp(StaleReplacements& r, const struct stat& st) {
+  r.device = static_cast<uint64_t>(st.st_dev);
+  r.inode = static_cast<uint64_t>(st.st_ino);
+  r.modifiedNs = Nanoseconds(st.st_mtim);
+  r.changedNs = Nanoseconds(st.st_ctim);
+}
+
+// The leftovers in a folder (as FolderOf names it, "" the working
+// directory), read now unless the record still stands for it; null when
+// the folder cannot be read.
+StaleReplacements* StaleReplacementsIn(const std::string& folder) {
+  const std::string key = FolderForListing(folder);
+  struct stat st {};
+  if (!StatOf(key, st) || !S_ISDIR(st.st_mode)) {
+    StaleReplacementRecords().erase(key);
+    return nullptr;
+  }
+  StaleReplacements& r = StaleReplacementRecords()[key];
+  if (SameStamp(r, st)) return &r;
+  r = {};
+  Stamp(r, st);
+  const auto note = [&](std::string_view entry) {
+    std::string base = StaleReplacementOf(entry);
+    if (!base.empty()) r.byBase[base].emplace_back(entry);
+    return false;
+  };
+  if (!KeptListingHasNone(folder, note)) HiddenNames(folder, note);
+  return &r;
+}
+
+// After a save of ours: the folder's new stamp, so the next save need not read it.
+void KeepStaleReplacements(const std::string& folder, StaleReplacements& r) {
+  struct stat st {};
+  if (StatOf(FolderForListing(folder), st)) Stamp(r, st);
+}
+
 }  // namespace
 
 int RemoveStaleReplacements(const std::string& dosFolder, const std::string& namePattern) {
@@ -729,13 +789,15 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents, Fil
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  // What an earlier save of this file left when it was killed (the folder
-  // is read for it unless its kept listing shows nothing of the kind).
-  const std::function<bool(std::string_view)> stale = [&](std::string_view entry) {
-    return StaleReplacementOf(entry) == base;
-  };
-  if (!KeptListingHasNone(FolderOf(path), stale) && RemoveStaleTemporaries(folder, stale) > 0)
-    ForgetListing(path);
+  // What an earlier save of this file left when it was killed.
+  StaleReplacements* leftovers = StaleReplacementsIn(FolderOf(path));
+  if (leftovers) {
+    auto found = leftovers->byBase.find(base);
+    if (found != leftovers->byBase.end()) {
+      if (RemoveRegularFiles(FolderOf(path), found->second) > 0) ForgetListing(path);
+      leftovers->byBase.erase(found);
+    }
+  }
   // A hidden name beside the target, so a listing never shows it.
   std::string temp;
   int fd = -1;
@@ -760,6 +822,7 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents, Fil
   ForgetListing(path);
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = FromErrno(errno);
   if (error != 0) ::unlink(temp.c_str());
+  if (leftovers) KeepStaleReplacements(FolderOf(path), *leftovers);
   return error;
 }
 

@@ -56,24 +56,28 @@ inline HostRead ReadHostFile(const std::string& path, std::size_t limit, std::st
   return outcome;
 }
 
-// Removes from the folder at hostFolder ("" the working directory) the
-// regular files with hidden names (a dot first) that isOurs accepts: the
-// temporary files a run
-// killed half way left behind. A link, folder or anything else of such a
-// name stays, and nothing is followed: each entry is looked at where it
-// stands and unlinked by its name in the folder opened. Returns how many
-// went. Each program passes its own name pattern only.
-inline int RemoveStaleTemporaries(const std::string& hostFolder,
-                                  const std::function<bool(std::string_view)>& isOurs) {
-  const int dir =
-      ::open(hostFolder.empty() ? "." : hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return 0;
+// The hidden names (a dot first) in the folder at hostFolder ("" the
+// working directory) that isOurs accepts, in directory order.
+inline std::vector<std::string> HiddenNames(const std::string& hostFolder,
+                                            const std::function<bool(std::string_view)>& isOurs) {
   std::vector<std::string> names;
-  if (DIR* d = ::fdopendir(::dup(dir))) {
+  if (DIR* d = ::opendir(hostFolder.empty() ? "." : hostFolder.c_str())) {
     while (const dirent* e = ::readdir(d))
       if (e->d_name[0] == '.' && isOurs(e->d_name)) names.emplace_back(e->d_name);
     ::closedir(d);
   }
+  return names;
+}
+
+// Unlinks those of names in the folder that are regular files where they
+// stand (a link, folder or anything else stays, and nothing is followed).
+// Returns how many went.
+inline int RemoveRegularFiles(const std::string& hostFolder,
+                              const std::vector<std::string>& names) {
+  if (names.empty()) return 0;
+  const int dir =
+      ::open(hostFolder.empty() ? "." : hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
   int removed = 0;
   for (const std::string& name : names) {
     struct stat st {};
@@ -83,6 +87,18 @@ inline int RemoveStaleTemporaries(const std::string& hostFolder,
   }
   ::close(dir);
   return removed;
+}
+
+// Removes from the folder at hostFolder ("" the working directory) the
+// regular files with hidden names (a dot first) that isOurs accepts: the
+// temporary files a run
+// killed half way left behind. A link, folder or anything else of such a
+// name stays, and nothing is followed: each entry is looked at where it
+// stands and unlinked by its name in the folder opened. Returns how many
+// went. Each program passes its own name pattern only.
+inline int RemoveStaleTemporaries(const std::string& hostFolder,
+                                  const std::function<bool(std::string_view)>& isOurs) {
+  return RemoveRegularFiles(hostFolder, HiddenNames(hostFolder, isOurs));
 }
 
 }  // namespace dev

@@ -580,6 +580,15 @@ TEST_F(FilesTest, StaleReplacementsOfEndedSavesGo) {
   EXPECT_FALSE(fs::exists(data + ReplacementTemporary("A.SHP", gone)));
   EXPECT_TRUE(fs::exists(data + ReplacementTemporary("DAILY.DAT", gone)));
   EXPECT_EQ(ReadHost(data + "A.SHP"), "new track");
+  // What a program killed between two of our saves left is cleared by the
+  // next save, though our own saves keep the folder from being read again.
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(dev::ReplaceFile("\\DATA\\B.SHP", "track " + std::to_string(round)), dev::kDosOk);
+    const std::string left = ReplacementTemporary("B.SHP", gone, round);
+    WriteHost(data + left, "half written");
+    ASSERT_EQ(dev::ReplaceFile("\\DATA\\B.SHP", "track"), dev::kDosOk);
+    EXPECT_FALSE(fs::exists(data + left)) << round;
+  }
   // The working directory when no folder is named.
   EnterDrive();
   WriteHost(drive_ + "/" + ReplacementTemporary("colors.vga", gone), "half");
