@@ -41,17 +41,24 @@ inline HostRead ReadHostFile(const std::string& path, std::size_t limit, std::st
     return HostRead::kNotRegular;
   }
   HostRead outcome = HostRead::kRead;
-  char buf[65536];
-  while (text.size() < limit) {
-    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - text.size()));
+  // Read in place, with room for the length the file states and one byte
+  // more, so a file of megabytes is neither copied nor moved as it grows;
+  // one that grows while read is read on, in steps.
+  std::size_t room = std::min(limit, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1);
+  std::size_t got = 0;
+  while (got < limit) {
+    if (got == room) room = std::min(limit, room + 65536);
+    text.resize(room);
+    const ssize_t n = ::read(fd, text.data() + got, room - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error = errno;
       outcome = HostRead::kReadFault;
     }
     if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
+  text.resize(got);
   ::close(fd);
   return outcome;
 }

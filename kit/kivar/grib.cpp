@@ -1,13 +1,16 @@
 #include "kit/kivar/grib.h"
 
 #include <eccodes.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -62,11 +65,15 @@ void BuildRows(const std::vector<double>& lats, const std::vector<double>& lons,
     std::iota(order.begin(), order.end(), i);
     double start = lons[i];
     for (size_t k = i; k < j; ++k) start = std::min(start, lons[k]);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      return WrapLon(lons[a], start) < WrapLon(lons[b], start);
-    });
+    // Each point's wrapped longitude once, not at every comparison.
+    std::vector<double> wrapped(j - i);
+    for (size_t k = i; k < j; ++k) wrapped[k - i] = WrapLon(lons[k], start);
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return wrapped[a - i] < wrapped[b - i]; });
+    row.lons.reserve(j - i);
+    row.values.reserve(j - i);
     for (size_t k : order) {
-      row.lons.push_back(WrapLon(lons[k], start));
+      row.lons.push_back(wrapped[k - i]);
       row.values.push_back(values[k]);
     }
     rows.push_back(std::move(row));
@@ -163,6 +170,14 @@ class WireIn {
     bytes_.remove_prefix(static_cast<size_t>(n));
     return true;
   }
+  std::string_view Rest() const { return bytes_; }
+  template <typename T>
+  bool SkipArray() {
+    int64_t n = 0;
+    if (!Long(n) || n < 0 || static_cast<uint64_t>(n) > bytes_.size() / sizeof(T)) return false;
+    bytes_.remove_prefix(static_cast<size_t>(n) * sizeof(T));
+    return true;
+  }
   template <typename T>
   bool Array(std::vector<T>& v) {
     int64_t n = 0;
@@ -177,7 +192,10 @@ class WireIn {
   std::string_view bytes_;
 };
 
-enum Record : int64_t { kIdentity = 1, kValues = 2, kLibraryError = 3 };
+// A child's answer for each field it takes: kField and the field's index,
+// then kIdentity, then kValues when its copy of want took the field; a
+// kLibraryError in their place ends the child's answers.
+enum Record : int64_t { kIdentity = 1, kValues = 2, kLibraryError = 3, kField = 4 };
 
 void PutIdentity(WireOut& w, const GribIdentity& id) {
   w.Long(kIdentity);
@@ -204,6 +222,21 @@ bool GetIdentity(WireIn& r, GribIdentity& id) {
       CivilTime{static_cast<int>(date[0]), static_cast<int>(date[1]), static_cast<int>(date[2]),
                 static_cast<int>(date[3]), static_cast<int>(date[4])};
   return ok;
+}
+
+// Past one field's answer: its identity, and its values or library error.
+bool SkipAnswer(WireIn& r) {
+  int64_t tag = 0, number = 0;
+  std::string what;
+  GribIdentity id;
+  if (!r.Long(tag)) return false;
+  if (tag == kLibraryError) return r.Long(number) && r.Text(what);
+  if (tag != kIdentity || !GetIdentity(r, id)) return false;
+  WireIn peek = r;
+  if (!peek.Long(tag) || tag == kField) return true;
+  if (!r.Long(tag) || !r.Long(number) || !r.Text(what)) return false;
+  return tag == kValues ? r.SkipArray<double>() && r.SkipArray<double>() && r.SkipArray<float>()
+                        : tag == kLibraryError;
 }
 
 void PutLibraryError(int fd, int number, const std::string& what) {
@@ -238,7 +271,7 @@ void LoadDefinitions(const std::vector<GribFieldBytes>& fields) {
 // Decodes one field with a whole handle: its points and values, and the
 // grid's type (edition 1 headers alone do not say it).
 bool PutValues(WireOut& w, const GribFieldBytes& f, std::string& error) {
-  Handle h(codes_handle_new_from_message(nullptr, f.bytes.data(), f.bytes.size()));
+  Handle h(codes_handle_new_from_message(nullptr, f.Bytes().data(), f.Bytes().size()));
   if (!h) {
     error = "ecCodes cannot read it";
     return false;
@@ -255,19 +288,65 @@ bool PutValues(WireOut& w, const GribFieldBytes& f, std::string& error) {
   return true;
 }
 
-// Fields [first, last): each one's identity from a headers-only handle
-// (the data section is not decoded), then its values when this copy of
-// want takes it.
-void ReadFields(const std::vector<GribFieldBytes>& fields, size_t first, size_t last,
-                const WantMessage& want, int fd) {
+// Which child took which field, on a board the children share. Each child
+// starts at its own share of the file and goes on to any later field nobody
+// has taken, so that a child held up by one field leaves the rest to the
+// others (ecCodes reads its largest parameter table, 40 ms, on the first
+// field whose parameter its usual tables do not name).
+class ClaimBoard {
+ public:
+  explicit ClaimBoard(size_t fields) : fields_(fields) {
+    bytes_ = std::max<size_t>(1, fields) * sizeof(std::atomic<int32_t>);
+    void* m = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return;
+    owners_ = static_cast<std::atomic<int32_t>*>(m);
+    for (size_t i = 0; i < fields; ++i) new (&owners_[i]) std::atomic<int32_t>(kNobody);
+  }
+  ~ClaimBoard() {
+    if (owners_) ::munmap(owners_, bytes_);
+  }
+  ClaimBoard(const ClaimBoard&) = delete;
+  ClaimBoard& operator=(const ClaimBoard&) = delete;
+
+  bool Shared() const { return owners_ != nullptr; }
+  // The first field from `from` on that nobody has taken, now child's; the
+  // field count when none is left.
+  size_t Claim(int child, size_t from) {
+    for (size_t i = from; i < fields_; ++i) {
+      int32_t nobody = kNobody;
+      if (owners_[i].load(std::memory_order_relaxed) == kNobody &&
+          owners_[i].compare_exchange_strong(nobody, child))
+        return i;
+    }
+    return fields_;
+  }
+  // The child that took field i; -1 for none.
+  int Owner(size_t i) const { return owners_[i].load(); }
+
+ private:
+  static constexpr int32_t kNobody = -1;
+  size_t fields_ = 0, bytes_ = 0;
+  std::atomic<int32_t>* owners_ = nullptr;
+};
+
+// The fields this child claims from start on, in rising order, each as its index, its
+// identity from a headers-only handle (the data section is not decoded),
+// then its values when this copy of want takes it.
+void ReadFields(const std::vector<GribFieldBytes>& fields, ClaimBoard& board, int child,
+                size_t start, const WantMessage& want, int fd) {
   QuietLibrary();
-  for (size_t i = first; i < last; ++i) {
+  for (size_t i = board.Claim(child, start); i < fields.size(); i = board.Claim(child, i + 1)) {
     const GribFieldBytes& f = fields[i];
-    Handle h(codes_handle_new_from_partial_message(nullptr, f.bytes.data(), f.bytes.size()));
-    if (!h) return PutLibraryError(fd, f.number, "ecCodes cannot read its headers");
+    WireOut w;
+    w.Long(kField);
+    w.Long(static_cast<int64_t>(i));
+    Handle h(codes_handle_new_from_partial_message(nullptr, f.Bytes().data(), f.Bytes().size()));
+    if (!h) {
+      WriteAll(fd, w.Bytes());
+      return PutLibraryError(fd, f.number, "ecCodes cannot read its headers");
+    }
     const GribIdentity id = Identify(h.get(), f.number);
     h.reset();
-    WireOut w;
     PutIdentity(w, id);
     std::string error;
     if (want(id) && !PutValues(w, f, error)) {
@@ -276,6 +355,23 @@ void ReadFields(const std::vector<GribFieldBytes>& fields, size_t first, size_t 
     }
     if (!WriteAll(fd, w.Bytes())) return;
   }
+}
+
+// Where each field's answer starts in the children's output: after its
+// kField record, in the child that claimed it. A field a child died on, or
+// never reached, has none.
+std::vector<std::string_view> AnswersByField(const std::vector<ChildOutcome>& done, size_t fields) {
+  std::vector<std::string_view> at(fields);
+  for (const ChildOutcome& c : done) {
+    WireIn r(c.output);
+    int64_t tag = 0, index = 0;
+    while (r.Long(tag) && tag == kField && r.Long(index) && index >= 0 &&
+           static_cast<uint64_t>(index) < fields) {
+      at[static_cast<size_t>(index)] = r.Rest();
+      if (!SkipAnswer(r)) break;
+    }
+  }
+  return at;
 }
 
 // The message a child stopped at: the one after the last it answered for.
@@ -310,84 +406,76 @@ bool ReadGribFile(const std::string& path, const WantMessage& want, GribFileResu
     error = "larger than the " + std::to_string(kMaxGribFileBytes >> 30) + " GB kivar reads";
     return false;
   }
+  // The fields are views of file where they are messages of their own: it stays.
   std::vector<GribFieldBytes> fields;
   if (!SplitGribFile(file, fields, error)) return false;
-  file = {};
   if (fields.empty()) {
     error = "not a GRIB file (no GRIB message in it)";
     return false;
   }
 
   LoadDefinitions(fields);
+  ClaimBoard board(fields.size());
   const size_t children =
-      std::clamp<size_t>((fields.size() + kFieldsPerChild - 1) / kFieldsPerChild, 1, kMaxChildren);
-  auto range = [&](size_t c) {
-    return std::pair{fields.size() * c / children, fields.size() * (c + 1) / children};
-  };
+      board.Shared() ? std::clamp<size_t>((fields.size() + kFieldsPerChild - 1) / kFieldsPerChild,
+                                          1, kMaxChildren)
+                     : 1;  // an unshared board is one child's own
   std::vector<std::function<void(int)>> work;
   for (size_t c = 0; c < children; ++c)
     work.push_back([&, c](int fd) {
-      auto [first, last] = range(c);
-      ReadFields(fields, first, last, want, fd);
+      ReadFields(fields, board, static_cast<int>(c), fields.size() * c / children, want, fd);
     });
   const std::vector<ChildOutcome> done = RunInChildren(work, ChildLimits{});
-  for (size_t c = 0; c < children; ++c) {
-    auto [first, last] = range(c);
-    WireIn r(done[c].output);
-    for (size_t i = first; i < last; ++i) {
-      const GribFieldBytes& f = fields[i];
-      auto fail = [&] {
-        error = ChildFailure(done[c], f.number);
-        return false;
-      };
-      int64_t tag = 0, number = 0;
-      std::string what;
-      if (!r.Long(tag)) return fail();
-      if (tag == kLibraryError) {
-        if (!r.Long(number) || !r.Text(what)) return fail();
-        error = "message " + std::to_string(number) + ": " + what;
-        return false;
-      }
-      GribIdentity id;
-      if (tag != kIdentity || !GetIdentity(r, id)) return fail();
-      out.all.push_back(id);
-      // The child asked a copy of want that had seen no more messages than
-      // this one: what is wanted here was decoded there.
-      if (!want(id)) {
-        WireIn peek = r;
-        if (peek.Long(tag) && tag == kValues && peek.Long(number) && number == f.number) {
-          std::vector<double> lats, lons;
-          std::vector<float> values;
-          if (!(r.Long(tag) && r.Long(number) && r.Text(what) && r.Array(lats) && r.Array(lons) &&
-                r.Array(values)))
-            return fail();
-        }
-        continue;
-      }
-      SourceField field;
-      field.id = id;
-      std::vector<double> lats, lons;
-      std::vector<float> values;
-      if (!r.Long(tag)) return fail();
-      if (tag == kLibraryError) {
-        if (!r.Long(number) || !r.Text(what)) return fail();
-        error = "message " + std::to_string(number) + ": " + what;
-        return false;
-      }
-      if (tag != kValues || !r.Long(number) || number != f.number || !r.Text(field.id.gridType) ||
-          !r.Array(lats) || !r.Array(lons) || !r.Array(values) || lats.size() != values.size() ||
-          lons.size() != values.size())
-        return fail();
-      out.all.back().gridType = field.id.gridType;
-      if (RowGrid(field.id.gridType)) {
-        BuildRows(lats, lons, values, field.rows);
-      } else {
-        field.lats = std::move(lats);
-        field.lons = std::move(lons);
-        field.values = std::move(values);
-      }
-      out.fields.push_back(std::move(field));
+  const std::vector<std::string_view> answers = AnswersByField(done, fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const GribFieldBytes& f = fields[i];
+    auto fail = [&] {
+      // The child that took the field, else the first that did not finish.
+      int c = board.Shared() ? board.Owner(i) : 0;
+      for (size_t k = 0; c < 0 && k < done.size(); ++k)
+        if (!done[k].finished) c = static_cast<int>(k);
+      error = ChildFailure(c < 0 ? ChildOutcome{} : done[static_cast<size_t>(c)], f.number);
+      return false;
+    };
+    if (answers[i].empty()) return fail();
+    WireIn r(answers[i]);
+    int64_t tag = 0, number = 0;
+    std::string what;
+    if (!r.Long(tag)) return fail();
+    if (tag == kLibraryError) {
+      if (!r.Long(number) || !r.Text(what)) return fail();
+      error = "message " + std::to_string(number) + ": " + what;
+      return false;
     }
+    GribIdentity id;
+    if (tag != kIdentity || !GetIdentity(r, id)) return fail();
+    out.all.push_back(id);
+    // The child asked a copy of want that had seen no more messages than
+    // this one: what is wanted here was decoded there.
+    if (!want(id)) continue;
+    SourceField field;
+    field.id = id;
+    std::vector<double> lats, lons;
+    std::vector<float> values;
+    if (!r.Long(tag)) return fail();
+    if (tag == kLibraryError) {
+      if (!r.Long(number) || !r.Text(what)) return fail();
+      error = "message " + std::to_string(number) + ": " + what;
+      return false;
+    }
+    if (tag != kValues || !r.Long(number) || number != f.number || !r.Text(field.id.gridType) ||
+        !r.Array(lats) || !r.Array(lons) || !r.Array(values) || lats.size() != values.size() ||
+        lons.size() != values.size())
+      return fail();
+    out.all.back().gridType = field.id.gridType;
+    if (RowGrid(field.id.gridType)) {
+      BuildRows(lats, lons, values, field.rows);
+    } else {
+      field.lats = std::move(lats);
+      field.lons = std::move(lons);
+      field.values = std::move(values);
+    }
+    out.fields.push_back(std::move(field));
   }
   return true;
 }

@@ -211,9 +211,11 @@ bool Split2(std::string_view message, int& number, std::vector<GribFieldBytes>& 
       if (!CheckField2(in, why)) return false;
       ++number;
       ++inMessage;
-      fields.push_back({number, 2, static_cast<int>(BigEndian(in.s[1], 5, 2)), ""});
-      fields.back().bytes =
-          inMessage == 1 && message.size() - pos == 4 ? std::string(message) : Field2(message, in);
+      fields.push_back({number, 2, static_cast<int>(BigEndian(in.s[1], 5, 2)), {}, {}});
+      if (inMessage == 1 && message.size() - pos == 4)
+        fields.back().inFile = message;
+      else
+        fields.back().made = Field2(message, in);
     }
   }
 }
@@ -329,7 +331,7 @@ bool Split1(std::string_view file, size_t start, uint64_t coded, int number, Gri
   field.number = number;
   field.edition = 1;
   field.centre = Octet(pds, 4);
-  field.bytes = std::string(rest.substr(0, total));
+  field.inFile = rest.substr(0, total);
   return true;
 }
 

@@ -19,10 +19,15 @@ namespace kivar {
 // with the sections in force for it (what ecCodes' multi-field reading
 // does), so every field can be handed to the library alone.
 struct GribFieldBytes {
-  int number = 0;     // from 1 within its file, fields counted
-  int edition = 0;    // 1 or 2
-  int centre = 0;     // the originating centre, whose own tables name its parameters
-  std::string bytes;  // a whole GRIB message, "GRIB" to "7777"
+  int number = 0;   // from 1 within its file, fields counted
+  int edition = 0;  // 1 or 2
+  int centre = 0;   // the originating centre, whose own tables name its parameters
+  // A whole GRIB message, "GRIB" to "7777": the file's own bytes where the
+  // field is a message of its own (the file's contents must outlive it), a
+  // message made for it where it is one of several.
+  std::string_view inFile;
+  std::string made;
+  std::string_view Bytes() const { return made.empty() ? inFile : std::string_view(made); }
 };
 
 // The largest grid kivar reads: a 0.01 degree global grid has 648 million

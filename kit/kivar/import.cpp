@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "kit/kivar/grib.h"
 #include "kit/kivar/regrid.h"
@@ -209,8 +211,21 @@ bool BuildImport(const std::vector<std::string>& files, const ImportOptions& opt
 
   std::map<std::string, ProductSeries> series;
   std::map<std::pair<std::string, StepKey>, std::pair<Component, Component>> vectors;
-  for (Pending& p : pending) {
-    RegridResult r = Regrid(p.field, out.grid);
+  // Fields are put on the grid a batch at a time, side by side: each is
+  // read-only input to a result of its own.
+  constexpr size_t kRegridsAtOnce = 8;
+  std::vector<RegridResult> batch;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (i % kRegridsAtOnce == 0) {
+      batch.assign(std::min(kRegridsAtOnce, pending.size() - i), RegridResult{});
+      std::vector<std::thread> regrids;
+      for (size_t k = 1; k < batch.size(); ++k)
+        regrids.emplace_back([&, k] { batch[k] = Regrid(pending[i + k].field, out.grid); });
+      batch[0] = Regrid(pending[i].field, out.grid);
+      for (std::thread& t : regrids) t.join();
+    }
+    Pending& p = pending[i];
+    RegridResult& r = batch[i % kRegridsAtOnce];
     const double share = static_cast<double>(r.outside) / out.grid.Points();
     if (share > kCoverageSlack) {
       char buf[160];

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <set>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "wxfiles/catalogfiles.h"
 #include "wxfiles/fieldfile.h"
@@ -40,10 +42,35 @@ bool WriteBytes(const fs::path& path, const std::string& bytes, std::string& err
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::close(fd) != 0) {
     error = "cannot write " + path.string() + ": " + std::strerror(errno);
     return false;
   }
+  return true;
+}
+
+// Puts the new files on the disk before any of their names is published.
+// They are synced side by side: each fsync waits for the file system's
+// journal to commit, and syncs under way at once share a commit.
+bool SyncFiles(const fs::path& folder, const std::vector<std::string>& names, std::string& error) {
+  std::vector<int> failures(names.size(), 0);
+  auto sync = [&](size_t i) {
+    const int fd = ::open((folder / names[i]).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) failures[i] = errno;
+    if (fd >= 0) ::close(fd);
+  };
+  constexpr size_t kSyncsAtOnce = 8;
+  for (size_t first = 0; first < names.size(); first += kSyncsAtOnce) {
+    std::vector<std::thread> syncs;
+    for (size_t i = first; i < std::min(names.size(), first + kSyncsAtOnce); ++i)
+      syncs.emplace_back(sync, i);
+    for (std::thread& t : syncs) t.join();
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    if (failures[i] != 0) {
+      error = "cannot write " + (folder / names[i]).string() + ": " + std::strerror(failures[i]);
+      return false;
+    }
   return true;
 }
 
@@ -291,6 +318,7 @@ bool WriteForecast(const Forecast& forecast, const std::string& dir, WriteSummar
     return false;
   names.push_back("kivaprod.lst");
   names.push_back("maptxt.dat");
+  if (!SyncFiles(scratch.path, names, error)) return false;
   // Field files of an earlier run read with this grid would be wrong:
   // what the old catalogue's products left is removed once the new files
   // are in place; caches of replaced files go too.
@@ -331,6 +359,7 @@ bool WriteMask(const LandMask& mask, const std::string& dir, WriteSummary& summa
     names.push_back(MaskIndexName(n));
     names.push_back(MaskRunsName(n));
   }
+  if (!SyncFiles(scratch.path, names, error)) return false;
   if (!Publish(scratch, dir, names, {}, error)) return false;
   summary.files = names.size();
   return true;

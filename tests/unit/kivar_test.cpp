@@ -175,6 +175,50 @@ TEST(KivarImport, SkipsAndListsWhatItCannotUse) {
               0.01);  // the south pole row, in Celsius
 }
 
+// A file of many messages is read by several children, each taking what
+// the others have not: every message is still seen in file order, and of
+// two at the same step the first is the one kept, wherever they fall.
+TEST(KivarImport, ManyMessagesComeBackInFileOrderWhicheverChildReadsThem) {
+  TempDir dir(false);
+  const std::string path = (dir.path() / "many.grib2").string();
+  const int kSteps[] = {0, 12, 24, 36, 48, 60, 72, 96, 120, 144};
+  GribSpec humidity;
+  humidity.shortName = "2r";
+  humidity.typeOfLevel = "heightAboveGround";
+  humidity.level = 2;
+  int written = 0;
+  auto pressure = [&](int step, double offset) {
+    GribSpec p;
+    p.step = step;
+    p.value = [offset](double lat, double lon) { return AnalyticPressure(lat, lon) + offset; };
+    WriteGrib(path, p);
+    ++written;
+  };
+  for (int round = 0; round < 3; ++round)
+    for (int step : kSteps) {
+      for (int k = 0; k < 4; ++k, ++written) WriteGrib(path, humidity);
+      // Each step's first pressure is 10 Pa above the analytic field, its
+      // repeats (later rounds) 20 and 30 Pa.
+      pressure(step, 10.0 * (round + 1));
+    }
+  ASSERT_GT(written, 100);
+  Forecast f;
+  ImportReport report;
+  std::string error;
+  ASSERT_TRUE(BuildImport({path}, {}, f, report, error)) << error;
+  EXPECT_EQ(report.messages, written);
+  EXPECT_EQ(report.used, 10);
+  EXPECT_EQ(report.unknownParameters["2r"], 120);
+  int repeats = 0;
+  for (const auto& [what, n] : report.duplicates) repeats += n;
+  EXPECT_EQ(repeats, 20);
+  const ProductSeries* p = Find(f, "A01");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->scalars.size(), 10u);
+  for (const auto& [key, values] : p->scalars)
+    EXPECT_NEAR(values[0], (AnalyticPressure(-90, 0) + 10) / 100, 0.01) << key.Hours();
+}
+
 TEST(KivarImport, RefusesWhatItCannotReadNamingTheFile) {
   TempDir dir(false);
   const std::string text = (dir.path() / "notes.txt").string();
