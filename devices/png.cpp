@@ -1,11 +1,15 @@
 #include "devices/png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace dev {
 
@@ -90,18 +94,18 @@ bool EncodePng(png_structp png, png_infop info, std::FILE* f, const RgbImage& im
   return true;
 }
 
-// The packed rows of an attribute picture: its palette indices, two
-// pixels a byte, the first in the high half.
+// The rows of an attribute picture as PNG holds them: each a filter byte
+// (none) and the palette indices, two pixels a byte, the first in the high half.
 bool EncodeAttributes(png_structp png, png_infop info, std::FILE* f, int width, int height,
-                      const std::vector<uint32_t>& colours, const std::vector<uint8_t>& packed) {
+                      const std::vector<uint32_t>& colours, const std::vector<uint8_t>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, f);
   png_set_compression_level(png, kPaletteCompression);
   PaletteHeader(png, info, width, height, colours);
   png_write_info(png, info);
-  const size_t stride = (static_cast<size_t>(width) + 1) / 2;
+  const size_t rowBytes = (static_cast<size_t>(width) + 1) / 2 + 1;
   for (int y = 0; y < height; ++y)
-    png_write_row(png, const_cast<png_bytep>(packed.data() + stride * static_cast<size_t>(y)));
+    png_write_row(png, const_cast<png_bytep>(rows.data() + rowBytes * static_cast<size_t>(y) + 1));
   png_write_end(png, nullptr);
   return true;
 }
@@ -117,6 +121,71 @@ bool WriteWith(const std::string& path,
   return std::fclose(f) == 0 && ok;
 }
 
+// A picture of more image data than this is written as libpng writes it,
+// without libpng: the rows in one zlib stream, cut into IDAT chunks of
+// libpng's compression buffer. At or below it libpng narrows zlib's window
+// and rewrites the stream's header, and writes it itself.
+constexpr size_t kSmallImageData = 16384;
+constexpr size_t kIdatBytes = 8192;
+
+void PutBigEndian32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+}
+
+void PutChunk(std::string& out, const char* type, const uint8_t* data, size_t size) {
+  PutBigEndian32(out, static_cast<uint32_t>(size));
+  const size_t at = out.size();
+  out.append(type, 4);
+  out.append(reinterpret_cast<const char*>(data), size);
+  PutBigEndian32(out,
+                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(out.data() + at),
+                                             static_cast<uInt>(size + 4))));
+}
+
+// The same bytes as EncodeAttributes for a large picture, in a fraction of
+// the time: one deflate call with libpng's settings (level 1, a 32 KB
+// window, memory level 8, the default strategy for unfiltered rows).
+bool WriteDirect(const std::string& path, int width, int height,
+                 const std::vector<uint32_t>& colours, const std::vector<uint8_t>& rows) {
+  z_stream z{};
+  if (deflateInit2(&z, kPaletteCompression, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return false;
+  std::vector<uint8_t> stream(deflateBound(&z, static_cast<uLong>(rows.size())));
+  z.next_in = const_cast<Bytef*>(rows.data());
+  z.avail_in = static_cast<uInt>(rows.size());
+  z.next_out = stream.data();
+  z.avail_out = static_cast<uInt>(stream.size());
+  const int done = deflate(&z, Z_FINISH);
+  const size_t streamBytes = stream.size() - z.avail_out;
+  deflateEnd(&z);
+  if (done != Z_STREAM_END) return false;
+
+  std::string out("\x89PNG\r\n\x1a\n", 8);
+  out.reserve(out.size() + streamBytes + 256);
+  uint8_t header[13];
+  for (int k = 0; k < 4; ++k) {
+    header[k] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (24 - 8 * k));
+    header[4 + k] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (24 - 8 * k));
+  }
+  header[8] = 4;  // bits a pixel
+  header[9] = PNG_COLOR_TYPE_PALETTE;
+  header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, not interlaced
+  PutChunk(out, "IHDR", header, sizeof header);
+  std::vector<uint8_t> palette;
+  for (uint32_t c : colours)
+    palette.insert(palette.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                   static_cast<uint8_t>(c)});
+  PutChunk(out, "PLTE", palette.data(), palette.size());
+  for (size_t at = 0; at < streamBytes; at += kIdatBytes)
+    PutChunk(out, "IDAT", stream.data() + at, std::min(kIdatBytes, streamBytes - at));
+  PutChunk(out, "IEND", nullptr, 0);
+
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && written;
+}
+
 }  // namespace
 
 bool WriteAttributePng(const std::string& path, int width, int height, const uint8_t* attributes,
@@ -124,37 +193,52 @@ bool WriteAttributePng(const std::string& path, int width, int height, const uin
   if (width <= 0 || height <= 0) return false;
   // The palette as the colour search of WritePng builds it: the colours in
   // the order they first appear, attributes of one colour sharing an entry.
+  // An attribute's index is fixed when it first shows, so the rows are
+  // packed in the same pass.
   std::vector<uint32_t> colours;
   uint8_t index[16] = {};
   bool seen[16] = {};
-  int unseen = 16;
-  const size_t count = static_cast<size_t>(width) * height;
-  for (size_t k = 0; k < count && unseen > 0; ++k) {
-    const uint8_t a = attributes[k] & 15;
-    if (seen[a]) continue;
-    seen[a] = true;
-    --unseen;
-    size_t i = 0;
-    while (i < colours.size() && colours[i] != rgb[a]) ++i;
-    if (i == colours.size()) colours.push_back(rgb[a]);
-    index[a] = static_cast<uint8_t>(i);
-  }
-  // Two pixels at once: the packed byte of every attribute pair.
-  uint8_t pair[256];
-  for (int hi = 0; hi < 16; ++hi)
-    for (int lo = 0; lo < 16; ++lo)
-      pair[hi * 16 + lo] = static_cast<uint8_t>(index[hi] << 4 | index[lo]);
-  const size_t stride = (static_cast<size_t>(width) + 1) / 2;
-  std::vector<uint8_t> packed(stride * static_cast<size_t>(height));
+  // The packed byte of every pair of attributes both seen so far (the
+  // pair's two indices), 0x100 for a pair holding one not seen yet.
+  uint16_t pair[256];
+  std::fill(std::begin(pair), std::end(pair), uint16_t{0x100});
+  auto indexOf = [&](uint8_t attribute) {
+    const uint8_t a = attribute & 15;
+    if (!seen[a]) {
+      seen[a] = true;
+      size_t i = 0;
+      while (i < colours.size() && colours[i] != rgb[a]) ++i;
+      if (i == colours.size()) colours.push_back(rgb[a]);
+      index[a] = static_cast<uint8_t>(i);
+      for (int b = 0; b < 16; ++b)
+        if (seen[b]) {
+          pair[a * 16 + b] = static_cast<uint16_t>(index[a] << 4 | index[b]);
+          pair[b * 16 + a] = static_cast<uint16_t>(index[b] << 4 | index[a]);
+        }
+    }
+    return index[a];
+  };
+  const size_t rowBytes = (static_cast<size_t>(width) + 1) / 2 + 1;
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = attributes + static_cast<size_t>(y) * width;
-    uint8_t* dst = packed.data() + stride * static_cast<size_t>(y);
+    uint8_t* dst = rows.data() + rowBytes * static_cast<size_t>(y);
+    *dst++ = 0;  // filter: none
     int x = 0;
-    for (; x + 1 < width; x += 2) *dst++ = pair[(src[x] & 15) * 16 + (src[x + 1] & 15)];
-    if (x < width) *dst = static_cast<uint8_t>(index[src[x] & 15] << 4);
+    for (; x + 1 < width; x += 2) {
+      const uint16_t packed = pair[(src[x] & 15) * 16 + (src[x + 1] & 15)];
+      if (packed <= 0xFF) {
+        *dst++ = static_cast<uint8_t>(packed);
+        continue;
+      }
+      const uint8_t high = indexOf(src[x]);
+      *dst++ = static_cast<uint8_t>(high << 4 | indexOf(src[x + 1]));
+    }
+    if (x < width) *dst = static_cast<uint8_t>(indexOf(src[x]) << 4);
   }
+  if (rows.size() > kSmallImageData) return WriteDirect(path, width, height, colours, rows);
   return WriteWith(path, [&](png_structp png, png_infop info, std::FILE* f) {
-    return EncodeAttributes(png, info, f, width, height, colours, packed);
+    return EncodeAttributes(png, info, f, width, height, colours, rows);
   });
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "devices/files.h"
@@ -37,6 +38,11 @@ struct MapBackground {
   std::vector<CoastPoint> coastPoints;
   std::string coastIndexPath;
   dev::FileStamp coastIndexStamp;
+  // The bank's segments read so far, by their first point, kept while its
+  // point file stays the same: a redraw over the chart reads none again.
+  std::unordered_map<int32_t, std::vector<CoastPoint>> coastSegments;
+  std::string coastBankPath;
+  dev::FileStamp coastBankStamp;
 };
 
 // Sets the window from two corners (lat1/lon1 the north-west one with

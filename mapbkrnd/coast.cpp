@@ -39,19 +39,37 @@ constexpr int kShift = 21600;
 
 bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths, int marginMin) {
   const ChartState& c = map.chart;
-  map.coastPoints.resize(2);
-  int16_t handle = 0, error = 0;
-  dev::FileOpen(paths.points, 0, 0, handle, error);
+  dev::FileStamp bankStamp;
+  const bool bankThere = dev::StampFile(paths.points, bankStamp) && bankStamp.id.regular;
+  if (!bankThere || paths.points != map.coastBankPath || !(bankStamp == map.coastBankStamp)) {
+    map.coastSegments.clear();
+    map.coastBankPath = bankThere ? paths.points : std::string();
+    map.coastBankStamp = bankStamp;
+  }
   dev::FileStamp stamp;
   dev::StampFile(paths.index, stamp);
   if (paths.index != map.coastIndexPath || !(stamp == map.coastIndexStamp) ||
       map.coastIndex.empty()) {
     // Every segment holds a point, and one record ends the list.
-    const int64_t points = error == 0 ? dev::HandleLength(handle) / kPointBytes : 0;
+    const int64_t points = bankThere ? bankStamp.size / kPointBytes : 0;
     LoadCoastIndex(paths.index, map.coastIndex, points + 1);
     map.coastIndexPath = paths.index;
     map.coastIndexStamp = stamp;
   }
+  // The point file is opened for the first segment not read before.
+  int16_t handle = 0, error = bankThere ? 0 : dev::kDosFileNotFound;
+  bool opened = false;
+  auto segment = [&](int32_t first, int32_t last) -> const std::vector<CoastPoint>* {
+    auto kept = map.coastSegments.find(first);
+    if (kept != map.coastSegments.end()) return &kept->second;
+    if (!opened && error == 0) {
+      dev::FileOpen(paths.points, 0, 0, handle, error);
+      opened = error == 0;
+    }
+    if (!opened || !ReadCoastSegment(handle, first, last, map.coastPoints, bankStamp.size))
+      return nullptr;
+    return &(map.coastSegments[first] = map.coastPoints);
+  };
   const bool shift = c.crossesDateline != 0;
   const int north = c.northMin + marginMin, south = c.southMin - marginMin;
   const int west = c.westMin - marginMin, east = c.eastMin + marginMin;
@@ -63,10 +81,11 @@ bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths, int marginMi
       int a = r.maxLon, b = r.minLon;
       if (shift && a < 0) a += kShift;
       if (shift && b < 0) b += kShift;
-      if (a > west && b < east && error == 0 &&
-          ReadCoastSegment(handle, r.firstPoint, map.coastIndex[i + 1].firstPoint - 1,
-                           map.coastPoints)) {
-        const std::vector<CoastPoint>& p = map.coastPoints;
+      const std::vector<CoastPoint>* seg =
+          a > west && b < east ? segment(r.firstPoint, map.coastIndex[i + 1].firstPoint - 1)
+                               : nullptr;
+      if (seg) {
+        const std::vector<CoastPoint>& p = *seg;
         int penLon = p[1].lon, penLat = p[1].lat;
         if (shift && penLon < 0) penLon += kShift;
         for (size_t k = 2; k < p.size(); ++k) {
@@ -83,7 +102,7 @@ bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths, int marginMi
       break;
     }
   }
-  if (error == 0) dev::FileClose(handle);
+  if (opened) dev::FileClose(handle);
   return finished;
 }
 

@@ -57,12 +57,12 @@ void LoadCoastIndex(const std::string& indexPath, std::vector<CoastIndexRecord>&
     records[i + 1] = DecodeIndexRecord(bytes.data() + i * kIndexRecordBytes);
 }
 
-bool ReadCoastSegment(int16_t handle, int32_t first, int32_t last,
-                      std::vector<CoastPoint>& points) {
+bool ReadCoastSegment(int16_t handle, int32_t first, int32_t last, std::vector<CoastPoint>& points,
+                      int64_t fileLength) {
   points.resize(1);
   if (first < 1 || last < first) return false;
   int64_t count = static_cast<int64_t>(last) - first + 1;
-  int64_t fileLength = dev::HandleLength(handle);
+  if (fileLength < 0) fileLength = dev::HandleLength(handle);
   const int64_t pointBytes = static_cast<int64_t>(kPointBytes);
   if (fileLength < 0 || (static_cast<int64_t>(first) - 1 + count) * pointBytes > fileLength)
     return false;

@@ -35,4 +35,6 @@ void LoadCoastIndex(const std::string& indexPath, std::vector<CoastIndexRecord>&
 
 // Points first..last of an open point file into elements 1..count. False
 // when the range is empty, out of the file or the read comes up short.
-bool ReadCoastSegment(int16_t handle, int32_t first, int32_t last, std::vector<CoastPoint>& points);
+// fileLength: the file's length when the caller knows it, else -1.
+bool ReadCoastSegment(int16_t handle, int32_t first, int32_t last, std::vector<CoastPoint>& points,
+                      int64_t fileLength = -1);

@@ -1,5 +1,9 @@
 #include "mapbkrnd/images.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>  // part of every x86-64
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -64,6 +68,18 @@ const std::array<uint64_t, 256>& SpreadBits() {
   return table;
 }
 
+// A byte with its bits in the other order.
+const std::array<uint8_t, 256>& ReversedBits() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        if (b & (1 << k)) t[static_cast<size_t>(b)] |= static_cast<uint8_t>(0x80 >> k);
+    return t;
+  }();
+  return table;
+}
+
 uint8_t GatherBits(uint64_t lanes) {
   return static_cast<uint8_t>((lanes * 0x8040201008040201ULL) >> 56);
 }
@@ -74,11 +90,26 @@ void PlaneToBuffer(std::span<uint8_t> buffer, int plane, int layout) {
   if (plane < 0 || plane > 3) return;
   const std::size_t n = std::min(buffer.size(), PlaneBytes(layout));
   const Page page = ActivePage();
-  for (std::size_t i = 0; i < n; ++i) {
+  [[maybe_unused]] const std::array<uint8_t, 256>& reversed = ReversedBits();
+  for (std::size_t i = 0; i < n;) {
     const std::size_t row = i / kPlaneBytesPerRow, x0 = (i % kPlaneBytesPerRow) * 8;
+    const uint8_t* src =
+        page.pixels && row < page.height ? page.pixels + row * page.width : nullptr;
+#if defined(__SSE2__)
+    // Sixteen pixels at once: the plane's bit of each to the top of its
+    // byte, and the sixteen tops gathered (first pixel lowest, so reversed).
+    if (src && x0 + 16 <= page.width && i + 2 <= n &&
+        i % kPlaneBytesPerRow + 2 <= kPlaneBytesPerRow) {
+      const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x0));
+      const int tops = _mm_movemask_epi8(_mm_slli_epi16(lanes, 7 - plane));
+      buffer[i] = reversed[tops & 0xFF];
+      buffer[i + 1] = reversed[(tops >> 8) & 0xFF];
+      i += 2;
+      continue;
+    }
+#endif
     uint8_t byte = 0;
-    if (page.pixels && row < page.height) {
-      const uint8_t* src = page.pixels + row * page.width;
+    if (src) {
       if (x0 + 8 <= page.width) {
         uint64_t lanes;
         std::memcpy(&lanes, src + x0, 8);
@@ -88,7 +119,7 @@ void PlaneToBuffer(std::span<uint8_t> buffer, int plane, int layout) {
           if ((src[x0 + k] >> plane) & 1) byte |= static_cast<uint8_t>(0x80 >> k);
       }
     }
-    buffer[i] = byte;
+    buffer[i++] = byte;
   }
 }
 
@@ -101,10 +132,30 @@ void BufferToPlane(std::span<const uint8_t> buffer, int plane, int layout) {
   const uint8_t mask = static_cast<uint8_t>(1 << plane);
   const uint64_t masks = 0x0101010101010101ULL * mask;
   const std::array<uint64_t, 256>& spread = SpreadBits();
-  for (std::size_t i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+  // Each pixel's bit of the plane byte, first pixel first, twice over.
+  const __m128i bits = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m128i planeMask = _mm_set1_epi8(static_cast<char>(mask));
+#endif
+  for (std::size_t i = 0; i < n;) {
     const std::size_t row = i / kPlaneBytesPerRow, x0 = (i % kPlaneBytesPerRow) * 8;
     uint8_t* dst = page.pixels + row * page.width;
-    const uint8_t byte = buffer[i];
+#if defined(__SSE2__)
+    if (x0 + 16 <= page.width && i + 2 <= n && i % kPlaneBytesPerRow + 2 <= kPlaneBytesPerRow) {
+      // Two plane bytes spread to sixteen pixels: each byte repeated eight
+      // times, and each pixel set where its own bit is.
+      __m128i b = _mm_cvtsi32_si128(buffer[i] | buffer[i + 1] << 8);
+      b = _mm_unpacklo_epi8(b, b);
+      b = _mm_unpacklo_epi16(b, b);
+      b = _mm_unpacklo_epi32(b, b);
+      const __m128i set = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(b, bits), bits), planeMask);
+      __m128i* at = reinterpret_cast<__m128i*>(dst + x0);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(planeMask, _mm_loadu_si128(at)), set));
+      i += 2;
+      continue;
+    }
+#endif
+    const uint8_t byte = buffer[i++];
     if (x0 + 8 <= page.width) {
       uint64_t lanes;
       std::memcpy(&lanes, dst + x0, 8);

@@ -219,6 +219,26 @@ TEST_F(Drawing, TheIndexIsReadOncePerBank) {
   EXPECT_EQ(map.coastIndex.size(), 4u) << "two segments and the end, read anew";
 }
 
+// Segments are read once per point file: a redraw takes them from the
+// first pass, a rewritten point file is read again.
+TEST_F(Drawing, SegmentsAreReadOncePerPointFile) {
+  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{300, 300}, {300, 600}}}});
+  Chart(10, 0, 0, 20);
+  ASSERT_TRUE(Draw());
+  ASSERT_EQ(map.coastSegments.size(), 1u);
+  // A pass that read the file again would draw along 5N, not 6N.
+  for (CoastPoint& p : map.coastSegments.begin()->second) p.lat = 360;
+  Chart(10, 0, 0, 20);
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(At(450, 360), 1) << "from the first pass";
+  EXPECT_EQ(At(450, 300), 0);
+  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{420, 300}, {420, 450}, {420, 600}}}});
+  Chart(10, 0, 0, 20);
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(At(450, 420), 1) << "read anew";
+  EXPECT_EQ(At(450, 360), 0);
+}
+
 TEST_F(Drawing, EscapeEndsTheDrawingOtherKeysAreLost) {
   std::vector<Segment> segs;
   for (int i = 0; i < 5; ++i) segs.push_back(Segment{{{200 + 60 * i, 60}, {200 + 60 * i, 500}}});

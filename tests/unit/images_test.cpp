@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,43 @@ TEST(ImagesPlanes, BitsOfKnownPixels) {
     int set = 0;
     for (uint8_t b : buf) set += __builtin_popcount(b);
     EXPECT_EQ(set, 2);  // this pixel's plane bit and the last pixel's
+  }
+}
+
+// Both copies against the plain bit-by-bit rule on random screens (every
+// bit of a pixel set at random) and buffers of odd lengths: the wide
+// copies must match it at every byte, row ends and short buffers included.
+TEST(ImagesPlanes, CopiesFollowThePixelBitsOnRandomScreens) {
+  std::mt19937 random(7);
+  for (const AdapterCase& a : kAdapters) {
+    SCOPED_TRACE(a.what);
+    dev::ResetMachine();
+    dev::SetScreenMode(a.mode);
+    const int layout = a.isVga ? kVgaPlaneLayout : kEgaPlaneLayout;
+    for (size_t length : {a.bytes, size_t{1}, size_t{37}, size_t{81}, a.bytes - 3}) {
+      SCOPED_TRACE(length);
+      std::vector<uint8_t>& page = Page(dev::M().activePage);
+      for (uint8_t& p : page) p = static_cast<uint8_t>(random());
+      for (int plane = 0; plane < 4; ++plane) {
+        std::vector<uint8_t> buf(length);
+        PlaneToBuffer(buf, plane, layout);
+        for (size_t i = 0; i < length; ++i) {
+          uint8_t want = 0;
+          for (int k = 0; k < 8; ++k)
+            if ((page[i * 8 + k] >> plane) & 1) want |= static_cast<uint8_t>(0x80 >> k);
+          ASSERT_EQ(buf[i], want) << "plane " << plane << " byte " << i;
+        }
+        for (uint8_t& b : buf) b = static_cast<uint8_t>(random());
+        const std::vector<uint8_t> before = page;
+        BufferToPlane(buf, plane, layout);
+        for (size_t p = 0; p < page.size(); ++p) {
+          const size_t i = p / 8;
+          const int bit = i < length ? (buf[i] >> (7 - p % 8)) & 1 : (before[p] >> plane) & 1;
+          const uint8_t want = static_cast<uint8_t>((before[p] & ~(1 << plane)) | bit << plane);
+          ASSERT_EQ(page[p], want) << "plane " << plane << " pixel " << p;
+        }
+      }
+    }
   }
 }
 

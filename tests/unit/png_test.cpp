@@ -30,7 +30,9 @@ TEST(AttributePng, WritesTheSameBytesAsThePictureEncoder) {
   };
   for (const Case& c : {Case{640, 480, 16, false, true}, Case{640, 350, 16, true, true},
                         Case{640, 480, 3, false, false}, Case{33, 7, 16, true, false},
-                        Case{1, 1, 1, false, false}, Case{639, 2, 16, false, false}}) {
+                        Case{1, 1, 1, false, false}, Case{639, 2, 16, false, false},
+                        // Just over and at the image data libpng writes with a narrowed window.
+                        Case{200, 163, 16, false, false}, Case{256, 127, 16, false, true}}) {
     uint32_t lut[16];
     for (int i = 0; i < 16; ++i) lut[i] = random() & 0xFFFFFF;
     if (c.repeated) lut[9] = lut[1];
