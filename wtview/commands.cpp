@@ -186,8 +186,9 @@ void SaveChartImage(Viewer& v, const std::string& suffix) {
   if (!v.imagesOnDisk) return;
   const std::vector<std::string> names = SaveScreenImage("", suffix, v.layout.isVga);
   for (const std::string& name : names) {
-    Viewer::WrittenImage image{name, {}};
+    Viewer::WrittenImage image{name, {}, {}};
     dev::IdentifyFile(name, image.id);
+    dev::StampFile(name, image.stamp);
     auto same = [&](const Viewer::WrittenImage& w) { return w.name == name; };
     auto it = std::find_if(v.imagesWritten.begin(), v.imagesWritten.end(), same);
     if (it == v.imagesWritten.end())
@@ -198,11 +199,39 @@ void SaveChartImage(Viewer& v, const std::string& suffix) {
   if (names.size() < 4) v.cmd.imagesNotSaved = true;
 }
 
+namespace {
+
+// Whether the four plane files of the image are still the ones this run
+// wrote, so that reading them would give back the image kept in memory.
+bool ImageFilesAsWritten(const Viewer& v, const std::string& suffix) {
+  int same = 0;
+  for (const Viewer::WrittenImage& w : v.imagesWritten) {
+    if (w.name.size() < suffix.size() ||
+        w.name.compare(w.name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    dev::FileStamp now;
+    if (!dev::StampFile(w.name, now) || !(now == w.stamp)) return false;
+    ++same;
+  }
+  return same == 4;
+}
+
+}  // namespace
+
 void LoadChartImage(Viewer& v, const std::string& suffix) {
-  if (v.imagesOnDisk && LoadScreenImage("", suffix, v.layout.isVga) == 4) return;
   auto kept = v.imagesInMemory.find(suffix);
   std::vector<uint8_t>& page = dev::M().pages[dev::M().activePage];
-  if (kept != v.imagesInMemory.end() && kept->second.size() == page.size()) page = kept->second;
+  const bool keptFits = kept != v.imagesInMemory.end() && kept->second.size() == page.size();
+  const bool wholePage =
+      page.size() == PlaneBytes(v.layout.isVga ? kVgaPlaneLayout : kEgaPlaneLayout) * 8;
+  if (keptFits && wholePage && v.imagesOnDisk && ImageFilesAsWritten(v, suffix)) {
+    // What the files would give: the four plane bits of each pixel.
+    for (size_t i = 0; i < page.size(); ++i)
+      page[i] = static_cast<uint8_t>((page[i] & 0xF0) | (kept->second[i] & 0x0F));
+    return;
+  }
+  if (v.imagesOnDisk && LoadScreenImage("", suffix, v.layout.isVga) == 4) return;
+  if (keptFits) page = kept->second;
 }
 
 void SaveBaseImage(Viewer& v) {

@@ -181,10 +181,12 @@ struct Viewer {
   struct WrittenImage {
     std::string name;
     dev::FileId id;
+    dev::FileStamp stamp;  // as our write left it
   };
   std::vector<WrittenImage> imagesWritten;
   // The chart images (".res", ".zom") as the screen held them when saved:
-  // a redraw takes them when a file is missing or short.
+  // a redraw takes them while the four files are as this run wrote them,
+  // or when a file is missing or short.
   std::map<std::string, std::vector<uint8_t>> imagesInMemory;
   // False for the batch charts: their images stay in memory, so workers
   // sharing a working folder never write each other's plane files.

@@ -1,8 +1,10 @@
 #include "wxfiles/fieldfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "devices/numeric.h"
 
@@ -412,24 +414,23 @@ std::string ContourCacheName(std::string_view fieldPath) {
 }
 
 CacheReadResult ParseContourCache(std::string_view bytes, std::vector<CacheRecord>& out) {
+  static_assert(std::endian::native == std::endian::little,
+                "records copied as the file holds them");
   CacheReadResult result;
-  out.clear();
-  int32_t n = FieldRecordCount(bytes);
-  out.reserve(static_cast<size_t>(n));
-  FieldRecord r;
-  for (int32_t k = 1; k <= n; ++k) {
-    ReadFieldRecord(bytes, k, r);
-    if (r.code < kCacheMove || r.code > kCacheLabelMore) {
+  const size_t n = static_cast<size_t>(FieldRecordCount(bytes));
+  out.resize(n);
+  std::memcpy(out.data(), bytes.data(), n * sizeof(CacheRecord));
+  // Records of no known kind are dropped, the rest keep their order.
+  size_t kept = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (out[k].code < kCacheMove || out[k].code > kCacheLabelMore) {
       ++result.oddRecords;
       continue;
     }
-    CacheRecord c;
-    c.code = r.code;
-    c.x = static_cast<uint16_t>(r.first);
-    c.y = r.second;
-    c.text = r.text;
-    out.push_back(c);
+    if (kept != k) out[kept] = out[k];
+    ++kept;
   }
+  out.resize(kept);
   if (bytes.size() % kFieldRecordBytes != 0) {
     result.status = CacheStatus::Truncated;
     result.message = "the contour cache ends in a partial record";
@@ -444,26 +445,16 @@ CacheReadResult ParseContourCache(std::string_view bytes, std::vector<CacheRecor
 void AppendCacheRecord(std::string& bytes, const CacheRecord& r) {
   FieldRecord f;
   f.code = r.code;
-  f.first = static_cast<int16_t>(static_cast<uint16_t>(std::clamp(r.x, 0, 65535)));
-  f.second = static_cast<int16_t>(std::clamp(r.y, -32768, 32767));
+  f.first = static_cast<int16_t>(r.x);
+  f.second = r.y;
   f.text = r.text;
   AppendFieldRecord(bytes, f);
 }
 
 std::string FormatContourCache(std::span<const CacheRecord> records) {
-  // Written in place into one buffer sized once: a fine grid has a
-  // million records, and appending them byte by byte showed in a cold chart.
-  std::string bytes(records.size() * kFieldRecordBytes, '\0');
-  char* p = bytes.data();
-  auto put16 = [&p](uint16_t v) {
-    *p++ = static_cast<char>(v & 0xFF);
-    *p++ = static_cast<char>(v >> 8);
-  };
-  for (const CacheRecord& r : records) {
-    put16(static_cast<uint16_t>(r.code));
-    put16(static_cast<uint16_t>(std::clamp(r.x, 0, 65535)));
-    put16(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(r.y, -32768, 32767))));
-    p = std::copy(r.text.begin(), r.text.end(), p);
-  }
+  // One copy: the records are laid out as the file holds them (a fine grid
+  // has a million).
+  std::string bytes(records.size() * sizeof(CacheRecord), '\0');
+  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
   return bytes;
 }

@@ -262,10 +262,12 @@ enum CacheCode : int16_t {
 
 // One record of a contour cache, in plot coordinates. x is unsigned 16-bit
 // (0 .. 655.35 degrees east of the reference longitude).
+// Laid out as the cache file's record (on a little-endian machine), so
+// that a cache is read into its records in one copy.
 struct CacheRecord {
   int16_t code = kCacheMove;
-  int32_t x = 0;  // 0 .. 65535
-  int32_t y = 0;  // -32768 .. 32767
+  uint16_t x = 0;
+  int16_t y = 0;
   std::array<char, 4> text{' ', ' ', ' ', ' '};
 
   std::string Text() const { return std::string(text.data(), text.size()); }
@@ -273,6 +275,7 @@ struct CacheRecord {
   bool IsLow() const { return code == kCacheLabel && Text() == "L   "; }
   bool operator==(const CacheRecord&) const = default;
 };
+static_assert(sizeof(CacheRecord) == kFieldRecordBytes, "a cache record as the file holds it");
 
 // x and y rounded to the nearest integer and kept inside the record's range.
 // Inline: the contouring makes one for every point it draws.
@@ -282,8 +285,8 @@ inline CacheRecord MakeCacheRecord(int16_t code, double x, double y, std::string
   // Inside the range first, so the rounding cannot overflow (NaN gives 0).
   const double cx = x > 0 ? (x < 65535 ? x : 65535) : 0;
   const double cy = y > -32768 ? (y < 32767 ? y : 32767) : (y <= -32768 ? -32768 : 0);
-  r.x = static_cast<int32_t>(std::lrint(cx));
-  r.y = static_cast<int32_t>(std::lrint(cy));
+  r.x = static_cast<uint16_t>(std::lrint(cx));
+  r.y = static_cast<int16_t>(std::lrint(cy));
   for (size_t i = 0; i < 4; ++i) r.text[i] = i < text.size() ? text[i] : ' ';
   return r;
 }

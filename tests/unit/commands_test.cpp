@@ -1,9 +1,18 @@
-// The command loop's key codes and mouse zones.
+// The command loop's key codes and mouse zones, and the chart images a
+// redraw starts from.
 #include "wtview/commands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "devices/input.h"
+#include "devices/machine.h"
+#include "devices/video.h"
+#include "mapbkrnd/images.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -62,6 +71,37 @@ TEST(MouseZones, TableOfPresses) {
         << (c.ega ? "EGA " : "VGA ") << c.x << "," << c.y;
     EXPECT_EQ(step, c.step);
   }
+}
+
+// A redraw gives back the chart as saved, from memory while the four
+// plane files are the ones the run wrote; once another program has
+// written one, from the files.
+TEST(ChartImages, ARedrawReadsThePlaneFilesOnceAnotherProgramChangedThem) {
+  TempDir dir;
+  dev::ResetMachine();
+  dev::SetScreenMode(12);
+  Viewer v;
+  v.layout = VgaLayout();
+  std::vector<uint8_t>& page = dev::M().pages[dev::M().activePage];
+  for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(i * 7 % 16);
+  const std::vector<uint8_t> saved = page;
+  SaveChartImage(v, ".res");
+  ASSERT_EQ(v.imagesWritten.size(), 4u);
+
+  std::fill(page.begin(), page.end(), uint8_t{0});
+  LoadChartImage(v, ".res");
+  EXPECT_TRUE(page == saved) << "the image as saved";
+
+  // Another program sets every pixel's red bit (plane 2) in red.res, a
+  // clock tick later (a file system with coarse times shows a rewrite of
+  // the same length in the same tick as no change).
+  ::usleep(20000);
+  dir.Write("red.res", std::string(PlaneBytes(kVgaPlaneLayout), '\xFF'));
+  std::fill(page.begin(), page.end(), uint8_t{0});
+  LoadChartImage(v, ".res");
+  size_t differ = 0;
+  for (size_t i = 0; i < page.size(); ++i) differ += page[i] != static_cast<uint8_t>(saved[i] | 4);
+  EXPECT_EQ(differ, 0u) << "red from the file, the rest as saved";
 }
 
 }  // namespace

@@ -394,12 +394,13 @@ TEST(ContourCacheFiles, RecordsRoundTripWithUnsignedX) {
   EXPECT_FALSE(r.Replayable());
 }
 
-// The cache written in one buffer has the bytes of one record appended after
-// another, out-of-range coordinates clamped the same way.
+// The cache written and read in one copy has the bytes of one record
+// appended after another, to the ends of the coordinates' ranges, and
+// reads back as the records written.
 TEST(ContourCacheFiles, WholeBufferMatchesRecordByRecord) {
   std::vector<CacheRecord> recs;
-  for (int32_t x : {-70000, -1, 0, 1, 32767, 32768, 65535, 65536, 200000})
-    for (int32_t y : {-70000, -32769, -32768, -1, 0, 1, 32767, 32768, 70000}) {
+  for (uint16_t x : {0, 1, 255, 256, 32767, 32768, 65535})
+    for (int16_t y : {-32768, -32767, -256, -1, 0, 1, 255, 32767}) {
       CacheRecord r;
       r.code = static_cast<int16_t>((x + y) & 3);
       r.x = x;
@@ -411,6 +412,9 @@ TEST(ContourCacheFiles, WholeBufferMatchesRecordByRecord) {
   for (const CacheRecord& r : recs) AppendCacheRecord(appended, r);
   EXPECT_EQ(FormatContourCache(recs), appended);
   EXPECT_EQ(FormatContourCache({}), "");
+  std::vector<CacheRecord> back;
+  EXPECT_TRUE(ParseContourCache(appended, back).Replayable());
+  EXPECT_EQ(back, recs);
 }
 
 TEST(MapTextFile, BothReadersFindTheirColumns) {
