@@ -17,6 +17,13 @@ namespace num {
 
 // Nearest, halves to even.
 inline int RoundEven(double v) {
+  // Inside int's range the sum with 2^52 rounds as nearbyint does (the
+  // default rounding, halves to even) without a call into the library:
+  // contouring rounds every point it draws.
+  if (std::fabs(v) < 2147483647.0) {
+    const double big = std::copysign(4503599627370496.0, v);
+    return static_cast<int>((v + big) - big);
+  }
   if (!std::isfinite(v)) return 0;
   double r = std::nearbyint(v);
   if (r > 2147483647.0) return 2147483647;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "colorfiles/roles.h"
 #include "devices/clock.h"
@@ -225,9 +226,20 @@ void LoadChartImage(Viewer& v, const std::string& suffix) {
   const bool wholePage =
       page.size() == PlaneBytes(v.layout.isVga ? kVgaPlaneLayout : kEgaPlaneLayout) * 8;
   if (keptFits && wholePage && v.imagesOnDisk && ImageFilesAsWritten(v, suffix)) {
-    // What the files would give: the four plane bits of each pixel.
-    for (size_t i = 0; i < page.size(); ++i)
-      page[i] = static_cast<uint8_t>((page[i] & 0xF0) | (kept->second[i] & 0x0F));
+    // What the files would give: the four plane bits of each pixel, eight
+    // pixels a word.
+    const uint8_t* from = kept->second.data();
+    uint8_t* to = page.data();
+    constexpr uint64_t kPlanes = 0x0F0F0F0F0F0F0F0FULL;
+    size_t i = 0;
+    for (; i + 8 <= page.size(); i += 8) {
+      uint64_t now, saved;
+      std::memcpy(&now, to + i, 8);
+      std::memcpy(&saved, from + i, 8);
+      now = (now & ~kPlanes) | (saved & kPlanes);
+      std::memcpy(to + i, &now, 8);
+    }
+    for (; i < page.size(); ++i) to[i] = static_cast<uint8_t>((to[i] & 0xF0) | (from[i] & 0x0F));
     return;
   }
   if (v.imagesOnDisk && LoadScreenImage("", suffix, v.layout.isVga) == 4) return;

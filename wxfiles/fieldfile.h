@@ -35,6 +35,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/numeric.h"
+
 constexpr int kFieldRecordBytes = 10;
 
 struct FieldRecord {
@@ -285,8 +287,8 @@ inline CacheRecord MakeCacheRecord(int16_t code, double x, double y, std::string
   // Inside the range first, so the rounding cannot overflow (NaN gives 0).
   const double cx = x > 0 ? (x < 65535 ? x : 65535) : 0;
   const double cy = y > -32768 ? (y < 32767 ? y : 32767) : (y <= -32768 ? -32768 : 0);
-  r.x = static_cast<uint16_t>(std::lrint(cx));
-  r.y = static_cast<int16_t>(std::lrint(cy));
+  r.x = static_cast<uint16_t>(num::RoundEven(cx));
+  r.y = static_cast<int16_t>(num::RoundEven(cy));
   for (size_t i = 0; i < 4; ++i) r.text[i] = i < text.size() ? text[i] : ' ';
   return r;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -224,7 +225,7 @@ class ContourPen {
     float lat = static_cast<float>((p.y / 100 - 1) * geo_.spacing + geo_.gridOriginLat);
     return land_.isLand(lat, lon);
   }
-  void Record(int16_t code, const CurvePoint& p, const std::string& text = "") {
+  void Record(int16_t code, const CurvePoint& p, std::string_view text = {}) {
     out_.push_back(MakeCacheRecord(code, PlotX(p), PlotY(p), text));
   }
 
