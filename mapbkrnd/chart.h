@@ -43,6 +43,9 @@ struct MapBackground {
   std::unordered_map<int32_t, std::vector<CoastPoint>> coastSegments;
   std::string coastBankPath;
   dev::FileStamp coastBankStamp;
+  // A small point file (the whole-world bank) read whole at once: one read
+  // instead of a seek and a read for each of its hundreds of segments.
+  std::string coastBankBytes;
 };
 
 // Sets the window from two corners (lat1/lon1 the north-west one with

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kShift = 21600;
+// Point files up to this size are read whole (the whole-world bank is a
+// quarter of it); larger ones, drawn in part when zoomed, segment by segment.
+constexpr int64_t kWholeBankBytes = 1 << 20;
 
 [[noreturn]] void NoBank() {
   const std::string message = "The map background file MWDB.ALL was not found.";
@@ -43,8 +46,13 @@ bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths, int marginMi
   const bool bankThere = dev::StampFile(paths.points, bankStamp) && bankStamp.id.regular;
   if (!bankThere || paths.points != map.coastBankPath || !(bankStamp == map.coastBankStamp)) {
     map.coastSegments.clear();
+    map.coastBankBytes.clear();
     map.coastBankPath = bankThere ? paths.points : std::string();
     map.coastBankStamp = bankStamp;
+    if (bankThere && bankStamp.size <= kWholeBankBytes &&
+        (!dev::ReadWholeFile(paths.points, map.coastBankBytes) ||
+         static_cast<int64_t>(map.coastBankBytes.size()) != bankStamp.size))
+      map.coastBankBytes.clear();  // changed as it was read: segment by segment
   }
   dev::FileStamp stamp;
   dev::StampFile(paths.index, stamp);
@@ -62,6 +70,10 @@ bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths, int marginMi
   auto segment = [&](int32_t first, int32_t last) -> const std::vector<CoastPoint>* {
     auto kept = map.coastSegments.find(first);
     if (kept != map.coastSegments.end()) return &kept->second;
+    if (!map.coastBankBytes.empty()) {
+      if (!CoastSegmentOf(map.coastBankBytes, first, last, map.coastPoints)) return nullptr;
+      return &(map.coastSegments[first] = map.coastPoints);
+    }
     if (!opened && error == 0) {
       dev::FileOpen(paths.points, 0, 0, handle, error);
       opened = error == 0;

@@ -77,3 +77,17 @@ bool ReadCoastSegment(int16_t handle, int32_t first, int32_t last, std::vector<C
     points[k + 1] = DecodeCoastPoint(bytes.data() + pointBytes * k);
   return true;
 }
+
+bool CoastSegmentOf(std::string_view bank, int32_t first, int32_t last,
+                    std::vector<CoastPoint>& points) {
+  points.resize(1);
+  if (first < 1 || last < first) return false;
+  const int64_t count = static_cast<int64_t>(last) - first + 1;
+  const int64_t pointBytes = static_cast<int64_t>(kPointBytes);
+  if ((static_cast<int64_t>(first) - 1 + count) * pointBytes > static_cast<int64_t>(bank.size()))
+    return false;
+  const auto* at = reinterpret_cast<const uint8_t*>(bank.data()) + (first - 1) * pointBytes;
+  points.resize(static_cast<size_t>(count) + 1);
+  for (int64_t k = 0; k < count; ++k) points[k + 1] = DecodeCoastPoint(at + pointBytes * k);
+  return true;
+}

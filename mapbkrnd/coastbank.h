@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mapbkrnd/coastformat.h"
@@ -38,3 +39,6 @@ void LoadCoastIndex(const std::string& indexPath, std::vector<CoastIndexRecord>&
 // fileLength: the file's length when the caller knows it, else -1.
 bool ReadCoastSegment(int16_t handle, int32_t first, int32_t last, std::vector<CoastPoint>& points,
                       int64_t fileLength = -1);
+// The same from a whole point file read into bank.
+bool CoastSegmentOf(std::string_view bank, int32_t first, int32_t last,
+                    std::vector<CoastPoint>& points);
