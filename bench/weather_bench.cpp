@@ -218,20 +218,26 @@ std::vector<CacheRecord> Contour(const Field& f, ContourStats* stats = nullptr) 
 }
 
 #ifdef WT_HAVE_GDAL
-// GDAL's generator on the same grid and interval, into a memory layer.
-double GdalContourMs(const Field& f, int runs, int& lines) {
-  GDALDatasetH ds = GDALCreate(GDALGetDriverByName("MEM"), "", f.nx, f.ny, 1, GDT_Float32, nullptr);
-  double gt[6] = {-f.spacing / 2, f.spacing, 0, 90 + f.spacing / 2, 0, -f.spacing};
-  GDALSetGeoTransform(ds, gt);
-  std::vector<float> north(f.values.size());
-  for (int j = 0; j < f.ny; ++j)
-    std::copy_n(&f.values[static_cast<size_t>(f.ny - 1 - j) * f.nx], f.nx,
-                &north[static_cast<size_t>(j) * f.nx]);
-  GDALRasterBandH band = GDALGetRasterBand(ds, 1);
-  if (GDALRasterIO(band, GF_Write, 0, 0, f.nx, f.ny, north.data(), f.nx, f.ny, GDT_Float32, 0, 0) !=
-      CE_None)
-    return -1;
-  double ms = TimeMs(runs, [&] {
+// GDAL's generator on the same grid and interval, into a memory layer:
+// the grid is put in once, Run contours it.
+class GdalContourer {
+ public:
+  explicit GdalContourer(const Field& f) {
+    ds_ = GDALCreate(GDALGetDriverByName("MEM"), "", f.nx, f.ny, 1, GDT_Float32, nullptr);
+    double gt[6] = {-f.spacing / 2, f.spacing, 0, 90 + f.spacing / 2, 0, -f.spacing};
+    GDALSetGeoTransform(ds_, gt);
+    std::vector<float> north(f.values.size());
+    for (int j = 0; j < f.ny; ++j)
+      std::copy_n(&f.values[static_cast<size_t>(f.ny - 1 - j) * f.nx], f.nx,
+                  &north[static_cast<size_t>(j) * f.nx]);
+    band_ = GDALGetRasterBand(ds_, 1);
+    ok_ = GDALRasterIO(band_, GF_Write, 0, 0, f.nx, f.ny, north.data(), f.nx, f.ny, GDT_Float32, 0,
+                       0) == CE_None;
+  }
+  ~GdalContourer() { GDALClose(ds_); }
+  bool Ready() const { return ok_; }
+  int Lines() const { return lines_; }
+  void Run() {
     GDALDatasetH vds = GDALCreate(GDALGetDriverByName("Memory"), "", 0, 0, 0, GDT_Unknown, nullptr);
     OGRLayerH layer = GDALDatasetCreateLayer(vds, "contour", nullptr, wkbLineString, nullptr);
     OGRFieldDefnH id = OGR_Fld_Create("ID", OFTInteger), elev = OGR_Fld_Create("ELEV", OFTReal);
@@ -240,13 +246,17 @@ double GdalContourMs(const Field& f, int runs, int& lines) {
     OGR_Fld_Destroy(id);
     OGR_Fld_Destroy(elev);
     const char* options[] = {"LEVEL_INTERVAL=4", "ID_FIELD=0", "ELEV_FIELD=1", nullptr};
-    GDALContourGenerateEx(band, layer, options, nullptr, nullptr);
-    lines = static_cast<int>(OGR_L_GetFeatureCount(layer, TRUE));
+    GDALContourGenerateEx(band_, layer, options, nullptr, nullptr);
+    lines_ = static_cast<int>(OGR_L_GetFeatureCount(layer, TRUE));
     GDALClose(vds);
-  });
-  GDALClose(ds);
-  return ms;
-}
+  }
+
+ private:
+  GDALDatasetH ds_ = nullptr;
+  GDALRasterBandH band_ = nullptr;
+  bool ok_ = false;
+  int lines_ = 0;
+};
 #endif
 
 void Line(const char* what, double ours, double theirs, const char* them) {
@@ -443,13 +453,21 @@ int main(int argc, char** argv) {
     ContourStats st;
     std::vector<CacheRecord> recs;
     const int runs = s >= 2 ? 31 : s >= 0.2 ? 7 : 5;
-    const double ours = TimeMs(runs, [&] { recs = Contour(f, &st); });
-    double theirs = 0;
+    double ours = 0, theirs = 0;
     int lines = 0;
 #ifdef WT_HAVE_GDAL
+    // Run for run, so that the machine's changes of pace fall on both.
     GDALAllRegister();
-    theirs = GdalContourMs(f, runs, lines);
+    GdalContourer gdal(f);
+    if (gdal.Ready()) {
+      const std::vector<double> ms =
+          TimeInTurn(runs, {[&] { recs = Contour(f, &st); }, [&] { gdal.Run(); }});
+      ours = ms[0];
+      theirs = ms[1];
+      lines = gdal.Lines();
+    }
 #endif
+    if (ours == 0) ours = TimeMs(runs, [&] { recs = Contour(f, &st); });
     char what[96];
     std::snprintf(what, sizeof what, "  %.2f deg, %d x %d, %d contours, %zu records", s, f.nx, f.ny,
                   st.contours, recs.size());

@@ -281,8 +281,10 @@ static_assert(sizeof(CacheRecord) == kFieldRecordBytes, "a cache record as the f
 
 // x and y rounded to the nearest integer and kept inside the record's range.
 // Inline: the contouring makes one for every point it draws.
-inline CacheRecord MakeCacheRecord(int16_t code, double x, double y, std::string_view text = "") {
-  CacheRecord r;
+// SetCacheRecord fills one in place (the contouring fills its records
+// where they stand in the output, which is cheaper than copying one in).
+inline void SetCacheRecord(CacheRecord& r, int16_t code, double x, double y,
+                           std::string_view text = "") {
   r.code = code;
   // Inside the range first, so the rounding cannot overflow (NaN gives 0).
   const double cx = x > 0 ? (x < 65535 ? x : 65535) : 0;
@@ -290,6 +292,11 @@ inline CacheRecord MakeCacheRecord(int16_t code, double x, double y, std::string
   r.x = static_cast<uint16_t>(num::RoundEven(cx));
   r.y = static_cast<int16_t>(num::RoundEven(cy));
   for (size_t i = 0; i < 4; ++i) r.text[i] = i < text.size() ? text[i] : ' ';
+}
+
+inline CacheRecord MakeCacheRecord(int16_t code, double x, double y, std::string_view text = "") {
+  CacheRecord r;
+  SetCacheRecord(r, code, x, y, text);
   return r;
 }
 

@@ -226,7 +226,7 @@ class ContourPen {
     return land_.isLand(lat, lon);
   }
   void Record(int16_t code, const CurvePoint& p, std::string_view text = {}) {
-    out_.push_back(MakeCacheRecord(code, PlotX(p), PlotY(p), text));
+    SetCacheRecord(out_.emplace_back(), code, PlotX(p), PlotY(p), text);
   }
 
   const GridGeometry& geo_;
@@ -509,6 +509,12 @@ ContourStats ContourGrid(const GridView& grid, const GridGeometry& geometry,
   ContourStats stats;
   if (grid.nx < 1 || grid.ny < 1 || grid.values == nullptr) return stats;
   if (!levels.levels.empty()) {
+    // Room for what a coarse grid gives (two or three records a point, a
+    // fine one far fewer) at once: growing by doubling touched twice the
+    // memory the records take, page by fresh page. Untouched room costs
+    // nothing.
+    out.reserve(out.size() +
+                std::min<size_t>(static_cast<size_t>(grid.nx) * grid.ny * 3, size_t{1} << 20));
     ContourPen pen(geometry, settings, land, out, stats);
     CrossingMarks marks;
     marks.mark.assign(static_cast<size_t>(grid.nx) * grid.ny, 0);
