@@ -826,6 +826,28 @@ int16_t ReplaceFile(const std::string& dosName, const std::string& contents, Fil
   return error;
 }
 
+int16_t RewriteFile(const std::string& dosName, const std::string& contents) {
+  int16_t error = 0;
+  const std::string path = Resolve(dosName, error);
+  if (error == 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      struct stat st {};
+      bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                   st.st_size == static_cast<off_t>(contents.size());
+      for (size_t done = 0; whole && done < contents.size();) {
+        const ssize_t n =
+            ::pwrite(fd, contents.data() + done, contents.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) whole = false;
+        if (n > 0) done += static_cast<size_t>(n);
+      }
+      if (::close(fd) == 0 && whole) return kDosOk;
+    }
+  }
+  return ReplaceFile(dosName, contents, FileSync::kUnsynced);
+}
+
 std::string DosErrorText(int16_t error) {
   switch (error) {
     case kDosOk: return "no error";

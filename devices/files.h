@@ -84,6 +84,13 @@ bool DeleteFile(const std::string& dosName);
 enum class FileSync { kSynced, kUnsynced };
 int16_t ReplaceFile(const std::string& dosName, const std::string& contents,
                     FileSync sync = FileSync::kSynced);
+// For a file the program always writes anew before it reads it again (the
+// animation's frames): the bytes written over the file where it stands
+// when it is a regular file of that very length with no other name, which
+// spares the new file and the rename; anything else (a link, a second
+// name, another length, a failed write) goes to ReplaceFile. A run killed
+// half way can leave the file part old, part new.
+int16_t RewriteFile(const std::string& dosName, const std::string& contents);
 
 // What a ReplaceFile killed half way leaves: ".NAME.PID-N.new" beside NAME.
 // Removes those of processes no longer running from a folder (a DOS folder

@@ -171,7 +171,7 @@ void BufferToPlane(std::span<const uint8_t> buffer, int plane, int layout) {
 }
 
 std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
-                                         bool isVga) {
+                                         bool isVga, ImageWrite how) {
   const int layout = isVga ? kVgaPlaneLayout : kEgaPlaneLayout;
   std::vector<uint8_t> buffer(PlaneBytes(layout));
   std::vector<std::string> written;
@@ -181,8 +181,10 @@ std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::s
     // A new file renamed into place: a link of that name is replaced, and a
     // failed write leaves no half image behind.
     const std::string bytes(buffer.begin(), buffer.end());
-    if (dev::ReplaceFile(name, bytes, dev::FileSync::kUnsynced) == dev::kDosOk)
-      written.push_back(name);
+    const int16_t error = how == ImageWrite::kRewrite
+                              ? dev::RewriteFile(name, bytes)
+                              : dev::ReplaceFile(name, bytes, dev::FileSync::kUnsynced);
+    if (error == dev::kDosOk) written.push_back(name);
   }
   return written;
 }

@@ -40,8 +40,12 @@ void BufferToPlane(std::span<const uint8_t> buffer, int plane, int layout);
 // beside its name and renamed into place (a link of that name is replaced,
 // not followed), and returns the names of the files it wrote, so the caller
 // can delete just those. A file that cannot be written is left out.
+// kRewrite writes over files that stand as plain files of the right size
+// (dev::RewriteFile): for images always made anew before they are read,
+// the animation's frames.
+enum class ImageWrite { kReplace, kRewrite };
 std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
-                                         bool isVga);
+                                         bool isVga, ImageWrite how = ImageWrite::kReplace);
 // Reads the four plane files back onto the screen. A file that is missing
 // or short leaves the bytes it lacks 0 in that plane; a file of the other
 // adapter's size gives the rows both sizes share. Returns how many files

@@ -69,7 +69,10 @@ void RenderFrames(Viewer& v) {
       DrawAnimationPanel(false);
       const int n = ++w.frames.frameCount;
       w.frames.step[static_cast<size_t>(n)] = sel.currentHour;
-      SaveScreenImage(v.config.kivarDirectory, FrameSuffix(n), v.layout.isVga);
+      // Frames are made anew in each run before one is shown, so each is
+      // written over the last run's where it stands.
+      SaveScreenImage(v.config.kivarDirectory, FrameSuffix(n), v.layout.isVga,
+                      ImageWrite::kRewrite);
     }
     if (sel.currentHour == h0 || events != 0 || w.frames.frameCount == kForecastSteps) break;
   }

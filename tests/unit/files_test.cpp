@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -537,6 +538,41 @@ TEST_F(FilesTest, KeptListingsSeeEveryChange) {
   fs::rename(drive_ + "/Kiv", drive_ + "/Old");
   WriteHost(drive_ + "/kiv/B53C1400.00", "x");
   EXPECT_EQ(dev::ListFiles("\\KIV\\*.*"), std::vector<std::string>{"B53C1400.00"});
+}
+
+// A rewrite writes over a plain file of the same length where it stands
+// (the same inode), and replaces anything else by a new file: a link is
+// replaced, never written through; a second name keeps the old bytes.
+TEST_F(FilesTest, RewriteWritesInPlaceOnlyOverAPlainFileOfThatLength) {
+  const std::string data = drive_ + "/Data/";
+  WriteHost(data + "precious.txt", "keep");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // what stands at the name first
+    bool inPlace;
+  } cases[] = {
+      {"SAME.RES", [](const std::string& p) { WriteHost(p, "old!"); }, true},
+      {"LONG.RES", [](const std::string& p) { WriteHost(p, "older"); }, false},
+      {"NONE.RES", [](const std::string&) {}, false},
+      {"LINK.RES", [&](const std::string& p) { fs::create_symlink(data + "precious.txt", p); },
+       false},
+      {"TWIN.RES", [&](const std::string& p) { fs::create_hard_link(data + "precious.txt", p); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = data + c.name;
+    c.make(path);
+    struct stat before {};
+    const bool existed = ::lstat(path.c_str(), &before) == 0;
+    ASSERT_EQ(dev::RewriteFile(std::string("\\DATA\\") + c.name, "new!"), dev::kDosOk);
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    EXPECT_EQ(ReadHost(path), "new!");
+    EXPECT_EQ(existed && before.st_ino == after.st_ino, c.inPlace);
+  }
+  EXPECT_EQ(ReadHost(data + "precious.txt"), "keep");
 }
 
 // A save killed half way leaves its temporary; the next save of that file,
