@@ -610,15 +610,22 @@ bool ReadWholeFile(const std::string& dosName, std::string& contents) {
   int16_t handle = 0, error = 0;
   FileOpen(dosName, 0, 0, handle, error);
   if (error) return false;
+  // The first read takes the stated length and a byte more, so a file is
+  // read in one call without the string moving as it grows; one that grows
+  // meanwhile is read on in chunks.
   constexpr int32_t kChunk = 1 << 16;
+  const int64_t length = HandleLength(handle);
+  int32_t chunk =
+      length >= 0 ? static_cast<int32_t>(std::min<int64_t>(length + 1, 1 << 30)) : kChunk;
   std::string data;
   for (;;) {
     size_t at = data.size();
-    data.resize(at + kChunk);
+    data.resize(at + static_cast<size_t>(chunk));
     int32_t got = 0;
-    FileRead(handle, data.data() + at, kChunk, got, error);
+    FileRead(handle, data.data() + at, chunk, got, error);
     data.resize(at + static_cast<size_t>(got));
     if (error != 0) break;
+    chunk = kChunk;
   }
   FileClose(handle);
   if (error != kDosShortRead) return false;  // a device error, not the end of the file
