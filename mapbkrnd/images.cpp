@@ -68,18 +68,6 @@ const std::array<uint64_t, 256>& SpreadBits() {
   return table;
 }
 
-// A byte with its bits in the other order.
-const std::array<uint8_t, 256>& ReversedBits() {
-  static const std::array<uint8_t, 256> table = [] {
-    std::array<uint8_t, 256> t{};
-    for (int b = 0; b < 256; ++b)
-      for (int k = 0; k < 8; ++k)
-        if (b & (1 << k)) t[static_cast<size_t>(b)] |= static_cast<uint8_t>(0x80 >> k);
-    return t;
-  }();
-  return table;
-}
-
 uint8_t GatherBits(uint64_t lanes) {
   return static_cast<uint8_t>((lanes * 0x8040201008040201ULL) >> 56);
 }
@@ -90,36 +78,39 @@ void PlaneToBuffer(std::span<uint8_t> buffer, int plane, int layout) {
   if (plane < 0 || plane > 3) return;
   const std::size_t n = std::min(buffer.size(), PlaneBytes(layout));
   const Page page = ActivePage();
-  [[maybe_unused]] const std::array<uint8_t, 256>& reversed = ReversedBits();
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t row = i / kPlaneBytesPerRow, x0 = (i % kPlaneBytesPerRow) * 8;
+  for (std::size_t row = 0; row * kPlaneBytesPerRow < n; ++row) {
+    const std::size_t first = row * kPlaneBytesPerRow;
+    const std::size_t last = std::min(n, first + kPlaneBytesPerRow);
     const uint8_t* src =
         page.pixels && row < page.height ? page.pixels + row * page.width : nullptr;
+    std::size_t i = first;
 #if defined(__SSE2__)
-    // Sixteen pixels at once: the plane's bit of each to the top of its
-    // byte, and the sixteen tops gathered (first pixel lowest, so reversed).
-    if (src && x0 + 16 <= page.width && i + 2 <= n &&
-        i % kPlaneBytesPerRow + 2 <= kPlaneBytesPerRow) {
-      const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x0));
-      const int tops = _mm_movemask_epi8(_mm_slli_epi16(lanes, 7 - plane));
-      buffer[i] = reversed[tops & 0xFF];
-      buffer[i + 1] = reversed[(tops >> 8) & 0xFF];
-      i += 2;
-      continue;
+    // Sixteen pixels at once: each eight in the other order (words swapped,
+    // then the bytes of each word), the plane's bit of each to the top of
+    // its byte, and the tops gathered: the first pixel in the top bit.
+    for (; src && i + 2 <= last && (i - first) * 8 + 16 <= page.width; i += 2) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (i - first) * 8));
+      v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+      v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+      const uint16_t two = static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - plane)));
+      std::memcpy(&buffer[i], &two, 2);
     }
 #endif
-    uint8_t byte = 0;
-    if (src) {
-      if (x0 + 8 <= page.width) {
-        uint64_t lanes;
-        std::memcpy(&lanes, src + x0, 8);
-        byte = GatherBits((lanes >> plane) & 0x0101010101010101ULL);
-      } else {
-        for (std::size_t k = 0; k < 8 && x0 + k < page.width; ++k)
-          if ((src[x0 + k] >> plane) & 1) byte |= static_cast<uint8_t>(0x80 >> k);
+    for (; i < last; ++i) {
+      const std::size_t x0 = (i - first) * 8;
+      uint8_t byte = 0;
+      if (src) {
+        if (x0 + 8 <= page.width) {
+          uint64_t lanes;
+          std::memcpy(&lanes, src + x0, 8);
+          byte = GatherBits((lanes >> plane) & 0x0101010101010101ULL);
+        } else {
+          for (std::size_t k = 0; k < 8 && x0 + k < page.width; ++k)
+            if ((src[x0 + k] >> plane) & 1) byte |= static_cast<uint8_t>(0x80 >> k);
+        }
       }
+      buffer[i] = byte;
     }
-    buffer[i++] = byte;
   }
 }
 
@@ -137,35 +128,38 @@ void BufferToPlane(std::span<const uint8_t> buffer, int plane, int layout) {
   const __m128i bits = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   const __m128i planeMask = _mm_set1_epi8(static_cast<char>(mask));
 #endif
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t row = i / kPlaneBytesPerRow, x0 = (i % kPlaneBytesPerRow) * 8;
+  for (std::size_t row = 0; row * kPlaneBytesPerRow < n; ++row) {
+    const std::size_t first = row * kPlaneBytesPerRow;
+    const std::size_t last = std::min(n, first + kPlaneBytesPerRow);
     uint8_t* dst = page.pixels + row * page.width;
+    std::size_t i = first;
 #if defined(__SSE2__)
-    if (x0 + 16 <= page.width && i + 2 <= n && i % kPlaneBytesPerRow + 2 <= kPlaneBytesPerRow) {
-      // Two plane bytes spread to sixteen pixels: each byte repeated eight
-      // times, and each pixel set where its own bit is.
+    // Two plane bytes spread to sixteen pixels: each byte repeated eight
+    // times, and each pixel set where its own bit is.
+    for (; i + 2 <= last && (i - first) * 8 + 16 <= page.width; i += 2) {
       __m128i b = _mm_cvtsi32_si128(buffer[i] | buffer[i + 1] << 8);
       b = _mm_unpacklo_epi8(b, b);
       b = _mm_unpacklo_epi16(b, b);
       b = _mm_unpacklo_epi32(b, b);
       const __m128i set = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(b, bits), bits), planeMask);
-      __m128i* at = reinterpret_cast<__m128i*>(dst + x0);
+      __m128i* at = reinterpret_cast<__m128i*>(dst + (i - first) * 8);
       _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(planeMask, _mm_loadu_si128(at)), set));
-      i += 2;
-      continue;
     }
 #endif
-    const uint8_t byte = buffer[i++];
-    if (x0 + 8 <= page.width) {
-      uint64_t lanes;
-      std::memcpy(&lanes, dst + x0, 8);
-      lanes = (lanes & ~masks) | (spread[byte] & masks);
-      std::memcpy(dst + x0, &lanes, 8);
-      continue;
-    }
-    for (std::size_t k = 0; k < 8 && x0 + k < page.width; ++k) {
-      uint8_t& p = dst[x0 + k];
-      p = (byte & (0x80 >> k)) ? static_cast<uint8_t>(p | mask) : static_cast<uint8_t>(p & ~mask);
+    for (; i < last; ++i) {
+      const std::size_t x0 = (i - first) * 8;
+      const uint8_t byte = buffer[i];
+      if (x0 + 8 <= page.width) {
+        uint64_t lanes;
+        std::memcpy(&lanes, dst + x0, 8);
+        lanes = (lanes & ~masks) | (spread[byte] & masks);
+        std::memcpy(dst + x0, &lanes, 8);
+        continue;
+      }
+      for (std::size_t k = 0; k < 8 && x0 + k < page.width; ++k) {
+        uint8_t& p = dst[x0 + k];
+        p = (byte & (0x80 >> k)) ? static_cast<uint8_t>(p | mask) : static_cast<uint8_t>(p & ~mask);
+      }
     }
   }
 }
