@@ -38,14 +38,15 @@ struct MapBackground {
   std::vector<CoastPoint> coastPoints;
   std::string coastIndexPath;
   dev::FileStamp coastIndexStamp;
-  // The bank's segments read so far, by their first point, kept while its
-  // point file stays the same: a redraw over the chart reads none again.
-  std::unordered_map<int32_t, std::vector<CoastPoint>> coastSegments;
+  // Kept while the bank's point file stays the same, so a redraw over the
+  // chart reads nothing again: a small point file (the whole-world bank)
+  // whole, read at once instead of a seek and a read for each of its
+  // hundreds of segments; of a large one, the segments read so far, by
+  // their first point.
   std::string coastBankPath;
   dev::FileStamp coastBankStamp;
-  // A small point file (the whole-world bank) read whole at once: one read
-  // instead of a seek and a read for each of its hundreds of segments.
   std::string coastBankBytes;
+  std::unordered_map<int32_t, std::vector<CoastPoint>> coastSegments;
 };
 
 // Sets the window from two corners (lat1/lon1 the north-west one with

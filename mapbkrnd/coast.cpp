@@ -70,10 +70,10 @@ bool DrawCoastBank(MapBackground& map, const CoastBankPaths& paths, int marginMi
   auto segment = [&](int32_t first, int32_t last) -> const std::vector<CoastPoint>* {
     auto kept = map.coastSegments.find(first);
     if (kept != map.coastSegments.end()) return &kept->second;
-    if (!map.coastBankBytes.empty()) {
-      if (!CoastSegmentOf(map.coastBankBytes, first, last, map.coastPoints)) return nullptr;
-      return &(map.coastSegments[first] = map.coastPoints);
-    }
+    // Points taken from the whole file are cheaper to decode again than to keep.
+    if (!map.coastBankBytes.empty())
+      return CoastSegmentOf(map.coastBankBytes, first, last, map.coastPoints) ? &map.coastPoints
+                                                                              : nullptr;
     if (!opened && error == 0) {
       dev::FileOpen(paths.points, 0, 0, handle, error);
       opened = error == 0;

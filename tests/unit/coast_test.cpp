@@ -219,24 +219,49 @@ TEST_F(Drawing, TheIndexIsReadOncePerBank) {
   EXPECT_EQ(map.coastIndex.size(), 4u) << "two segments and the end, read anew";
 }
 
-// Segments are read once per point file: a redraw takes them from the
-// first pass, a rewritten point file is read again.
-TEST_F(Drawing, SegmentsAreReadOncePerPointFile) {
-  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{300, 300}, {300, 600}}}});
-  Chart(10, 0, 0, 20);
-  ASSERT_TRUE(Draw());
-  ASSERT_EQ(map.coastSegments.size(), 1u);
-  // A pass that read the file again would draw along 5N, not 6N.
-  for (CoastPoint& p : map.coastSegments.begin()->second) p.lat = 360;
-  Chart(10, 0, 0, 20);
-  ASSERT_TRUE(Draw());
-  EXPECT_EQ(At(450, 360), 1) << "from the first pass";
-  EXPECT_EQ(At(450, 300), 0);
-  WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {Segment{{{420, 300}, {420, 450}, {420, 600}}}});
-  Chart(10, 0, 0, 20);
-  ASSERT_TRUE(Draw());
-  EXPECT_EQ(At(450, 420), 1) << "read anew";
-  EXPECT_EQ(At(450, 360), 0);
+// The point file is read once per bank: a redraw takes the first pass's
+// points (the whole file of a small bank, the segments drawn of a large
+// one), a rewritten point file is read again.
+TEST_F(Drawing, PointsAreReadOncePerPointFile) {
+  // A point off the chart (its lat/lon bytes; 5N 5E is 300, 300).
+  auto movePoints = [&](int lat) {
+    if (!map.coastBankBytes.empty()) {
+      for (size_t at = 0; at < 8; at += 4) {
+        map.coastBankBytes[at] = static_cast<char>(lat & 0xFF);
+        map.coastBankBytes[at + 1] = static_cast<char>(lat >> 8);
+      }
+    }
+    for (auto& [first, points] : map.coastSegments)
+      for (CoastPoint& p : points) p.lat = static_cast<int16_t>(lat);
+  };
+  struct Case {
+    const char* what;
+    size_t padding;  // points of a segment far off the chart, to make the file large
+    bool whole;
+  } cases[] = {{"small bank, kept whole", 0, true}, {"large bank, kept by segment", 300000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    map = MapBackground{};
+    std::vector<Segment> segs = {Segment{{{300, 300}, {300, 600}}}};
+    if (c.padding)
+      segs.push_back(Segment{std::vector<std::pair<int, int>>(c.padding, {-4000, -9000})});
+    WriteBank(dir, "INDEX.WDB", "MWDB.ALL", segs);
+    Chart(10, 0, 0, 20);
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(!map.coastBankBytes.empty(), c.whole);
+    EXPECT_EQ(map.coastSegments.size(), c.whole ? 0u : 1u);
+    movePoints(360);  // a pass that read the file again would draw along 5N, not 6N
+    Chart(10, 0, 0, 20);
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(At(450, 360), 1) << "from the first pass";
+    EXPECT_EQ(At(450, 300), 0);
+    segs[0] = Segment{{{420, 300}, {420, 450}, {420, 600}}};
+    WriteBank(dir, "INDEX.WDB", "MWDB.ALL", segs);
+    Chart(10, 0, 0, 20);
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(At(450, 420), 1) << "read anew";
+    EXPECT_EQ(At(450, 360), 0);
+  }
 }
 
 TEST_F(Drawing, EscapeEndsTheDrawingOtherKeysAreLost) {
