@@ -3,6 +3,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +125,32 @@ bool WriteWith(const std::string& path,
   return std::fclose(f) == 0 && ok;
 }
 
+#if defined(__x86_64__)
+// Sixteen pixels packed into eight bytes when every one's attribute has an
+// index already: the indices by one table lookup each, two to a byte, the
+// first in the high half. False when one is new, for the pixel-by-pixel
+// pass to fix its index in order. SSSE3 (every x86-64 of the last fifteen
+// years) is asked of the processor at run time.
+__attribute__((target("ssse3"))) bool PackSixteen(const uint8_t* src, const uint8_t* indices,
+                                                  const uint8_t* seen, uint8_t* dst) {
+  const __m128i low = _mm_set1_epi8(15);
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), low);
+  const __m128i known =
+      _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(seen)), a);
+  if (_mm_movemask_epi8(known) != 0xFFFF) return false;
+  const __m128i i = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices)), a);
+  const __m128i pairs =
+      _mm_or_si128(_mm_slli_epi16(_mm_and_si128(i, _mm_set1_epi16(0xFF)), 4), _mm_srli_epi16(i, 8));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(pairs, pairs));
+  return true;
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
 // A picture of more image data than this is written as libpng writes it,
 // without libpng: the rows in one zlib stream, cut into IDAT chunks of
 // libpng's compression buffer. At or below it libpng narrows zlib's window
@@ -197,7 +227,7 @@ bool WriteAttributePng(const std::string& path, int width, int height, const uin
   // packed in the same pass.
   std::vector<uint32_t> colours;
   uint8_t index[16] = {};
-  bool seen[16] = {};
+  uint8_t seen[16] = {};  // 0xFF once the attribute has its index
   // The packed byte of every pair of attributes both seen so far (the
   // pair's two indices), 0x100 for a pair holding one not seen yet.
   uint16_t pair[256];
@@ -205,7 +235,7 @@ bool WriteAttributePng(const std::string& path, int width, int height, const uin
   auto indexOf = [&](uint8_t attribute) {
     const uint8_t a = attribute & 15;
     if (!seen[a]) {
-      seen[a] = true;
+      seen[a] = 0xFF;
       size_t i = 0;
       while (i < colours.size() && colours[i] != rgb[a]) ++i;
       if (i == colours.size()) colours.push_back(rgb[a]);
@@ -225,6 +255,10 @@ bool WriteAttributePng(const std::string& path, int width, int height, const uin
     uint8_t* dst = rows.data() + rowBytes * static_cast<size_t>(y);
     *dst++ = 0;  // filter: none
     int x = 0;
+#if defined(__x86_64__)
+    if (HasSsse3())
+      for (; x + 16 <= width && PackSixteen(src + x, index, seen, dst); x += 16) dst += 8;
+#endif
     for (; x + 1 < width; x += 2) {
       const uint16_t packed = pair[(src[x] & 15) * 16 + (src[x + 1] & 15)];
       if (packed <= 0xFF) {
