@@ -126,9 +126,25 @@ bool IsFolder(const std::string& path) {
 // system such as FAT's two seconds); a folder changed a moment ago is read
 // again each time, as before. The program's own writes drop the listing.
 
-struct FolderListing {
+// What tells a folder and its last change: the same folder with the
+// same times has the same entries.
+struct FolderStamp {
   uint64_t device = 0, inode = 0;
   int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const FolderStamp&) const = default;
+};
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FolderStamp StampOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+struct FolderListing {
+  FolderStamp stamp;
   bool settled = false;
   std::vector<std::string> names;  // directory order
   // Upper-case name to the first entry of that name, and whether another
@@ -142,16 +158,6 @@ std::unordered_map<std::string, FolderListing>& Listings() {
   return listings;
 }
 
-int64_t Nanoseconds(const timespec& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-bool SameFolderStamp(const FolderListing& l, const struct stat& st) {
-  return l.device == static_cast<uint64_t>(st.st_dev) &&
-         l.inode == static_cast<uint64_t>(st.st_ino) && l.modifiedNs == Nanoseconds(st.st_mtim) &&
-         l.changedNs == Nanoseconds(st.st_ctim);
-}
-
 constexpr int64_t kFineTimeMarginNs = 10'000'000;
 constexpr int64_t kCoarseTimeMarginNs = 2'000'000'000;
 
@@ -159,7 +165,7 @@ constexpr int64_t kCoarseTimeMarginNs = 2'000'000'000;
 // when there is none.
 FolderListing* KeptListing(const std::string& key, const struct stat& st) {
   auto found = Listings().find(key);
-  if (found != Listings().end() && found->second.settled && SameFolderStamp(found->second, st))
+  if (found != Listings().end() && found->second.settled && found->second.stamp == StampOf(st))
     return &found->second;
   return nullptr;
 }
@@ -184,12 +190,9 @@ FolderListing* ListingOf(const std::string& folder) {
     return nullptr;
   }
   FolderListing l;
-  l.device = static_cast<uint64_t>(st.st_dev);
-  l.inode = static_cast<uint64_t>(st.st_ino);
-  l.modifiedNs = Nanoseconds(st.st_mtim);
-  l.changedNs = Nanoseconds(st.st_ctim);
+  l.stamp = StampOf(st);
   const bool coarse = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
-  l.settled = Nanoseconds(now) - std::max(l.modifiedNs, l.changedNs) >=
+  l.settled = Nanoseconds(now) - std::max(l.stamp.modifiedNs, l.stamp.changedNs) >=
               (coarse ? kCoarseTimeMarginNs : kFineTimeMarginNs);
   while (dirent* e = ::readdir(d)) {
     const char* n = e->d_name;
@@ -716,27 +719,13 @@ std::string StaleReplacementOf(std::string_view entry) {
 // unseen only if it lands in that moment; its leftovers then wait for the
 // next run.
 struct StaleReplacements {
-  uint64_t device = 0, inode = 0;
-  int64_t modifiedNs = 0, changedNs = 0;
+  FolderStamp stamp;
   std::unordered_map<std::string, std::vector<std::string>> byBase;
 };
 
 std::unordered_map<std::string, StaleReplacements>& StaleReplacementRecords() {
   static std::unordered_map<std::string, StaleReplacements> records;
   return records;
-}
-
-bool SameStamp(const StaleReplacements& r, const struct stat& st) {
-  return r.device == static_cast<uint64_t>(st.st_dev) &&
-         r.inode == static_cast<uint64_t>(st.st_ino) && r.modifiedNs == Nanoseconds(st.st_mtim) &&
-         r.changedNs == Nanoseconds(st.st_ctim);
-}
-
-void Stamp(StaleReplacements& r, const struct stat& st) {
-  r.device = static_cast<uint64_t>(st.st_dev);
-  r.inode = static_cast<uint64_t>(st.st_ino);
-  r.modifiedNs = Nanoseconds(st.st_mtim);
-  r.changedNs = Nanoseconds(st.st_ctim);
 }
 
 // The leftovers in a folder (as FolderOf names it, "" the working
@@ -750,9 +739,9 @@ StaleReplacements* StaleReplacementsIn(const std::string& folder) {
     return nullptr;
   }
   StaleReplacements& r = StaleReplacementRecords()[key];
-  if (SameStamp(r, st)) return &r;
+  if (r.stamp == StampOf(st)) return &r;
   r = {};
-  Stamp(r, st);
+  r.stamp = StampOf(st);
   const auto note = [&](std::string_view entry) {
     std::string base = StaleReplacementOf(entry);
     if (!base.empty()) r.byBase[base].emplace_back(entry);
@@ -765,7 +754,7 @@ StaleReplacements* StaleReplacementsIn(const std::string& folder) {
 // After a save of ours: the folder's new stamp, so the next save need not read it.
 void KeepStaleReplacements(const std::string& folder, StaleReplacements& r) {
   struct stat st {};
-  if (StatOf(FolderForListing(folder), st)) Stamp(r, st);
+  if (StatOf(FolderForListing(folder), st)) r.stamp = StampOf(st);
 }
 
 }  // namespace
