@@ -416,13 +416,17 @@ std::string ContourCacheName(std::string_view fieldPath) {
 CacheReadResult ParseContourCache(std::string_view bytes, std::vector<CacheRecord>& out) {
   static_assert(std::endian::native == std::endian::little,
                 "records copied as the file holds them");
-  CacheReadResult result;
   const size_t n = static_cast<size_t>(FieldRecordCount(bytes));
   out.resize(n);
   std::memcpy(out.data(), bytes.data(), n * sizeof(CacheRecord));
+  return CheckContourCache(out, bytes.size());
+}
+
+CacheReadResult CheckContourCache(std::vector<CacheRecord>& out, size_t fileBytes) {
+  CacheReadResult result;
   // Records of no known kind are dropped, the rest keep their order.
   size_t kept = 0;
-  for (size_t k = 0; k < n; ++k) {
+  for (size_t k = 0; k < out.size(); ++k) {
     if (out[k].code < kCacheMove || out[k].code > kCacheLabelMore) {
       ++result.oddRecords;
       continue;
@@ -431,7 +435,7 @@ CacheReadResult ParseContourCache(std::string_view bytes, std::vector<CacheRecor
     ++kept;
   }
   out.resize(kept);
-  if (bytes.size() % kFieldRecordBytes != 0) {
+  if (fileBytes % kFieldRecordBytes != 0) {
     result.status = CacheStatus::Truncated;
     result.message = "the contour cache ends in a partial record";
   } else if (result.oddRecords > 0) {

@@ -317,5 +317,8 @@ struct CacheReadResult {
 };
 
 CacheReadResult ParseContourCache(std::string_view bytes, std::vector<CacheRecord>& out);
+// The same for records a reader put in place itself, out of a file of
+// fileBytes bytes (whole records of it copied into `records`).
+CacheReadResult CheckContourCache(std::vector<CacheRecord>& records, size_t fileBytes);
 std::string FormatContourCache(std::span<const CacheRecord> records);
 void AppendCacheRecord(std::string& bytes, const CacheRecord& r);

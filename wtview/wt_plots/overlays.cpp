@@ -240,6 +240,26 @@ void ReplayContourCache(OverlayPass& pass, const ScreenLayout& l,
   }
 }
 
+// A cache read straight into its records (they have the file's layout):
+// true when it can be replayed. One that ends in a partial record, is
+// longer than the chart reads or shrinks while read is contoured again.
+bool ReadContourCacheFile(const std::string& name, std::vector<CacheRecord>& records) {
+  int16_t handle = 0, error = 0;
+  dev::FileOpen(name, 0, 0, handle, error);
+  if (error) return false;
+  const int64_t length = dev::HandleLength(handle);
+  bool whole = length >= 0 && length <= kCacheFileLimit && length % kFieldRecordBytes == 0;
+  if (whole) {
+    records.resize(static_cast<size_t>(length) / sizeof(CacheRecord));
+    const int32_t want = static_cast<int32_t>(length);
+    int32_t got = 0;
+    if (want > 0) dev::FileRead(handle, records.data(), want, got, error);
+    whole = got == want;
+  }
+  dev::FileClose(handle);
+  return whole && CheckContourCache(records, static_cast<size_t>(length)).Replayable();
+}
+
 void DrawContourProduct(OverlayPass& pass, const ChartState& chart, const ScreenLayout& l,
                         const std::string& path, std::string_view bytes, int style, int colour) {
   ContourGridFile grid;
@@ -258,10 +278,7 @@ void DrawContourProduct(OverlayPass& pass, const ChartState& chart, const Screen
   bool fromCache = false;
   if (!cacheName.empty() && dev::FileExists(cacheName) &&
       dev::FileModifiedTime(cacheName) >= dev::FileModifiedTime(path)) {
-    std::string cached;
-    bool truncated = false;
-    if (dev::ReadHead(cacheName, kCacheFileLimit, cached, truncated) == 0 && !truncated)
-      fromCache = ParseContourCache(cached, records).Replayable();
+    fromCache = ReadContourCacheFile(cacheName, records);
   }
   if (!fromCache) {
     records.clear();
