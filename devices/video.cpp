@@ -50,6 +50,10 @@ void SetScreenMode(int mode) {
   m.width = 640;
   m.height = mode == 9 ? 350 : mode == 12 ? 480 : 400;
   for (auto& page : m.pages) page.clear();
+  // Room for the largest mode at once: the text screen's page, made first
+  // in every run, would otherwise be dropped for a larger one at the
+  // chart's mode, fresh page by fresh page.
+  m.pages[0].reserve(static_cast<size_t>(640) * 480);
   m.pages[0].assign(static_cast<size_t>(m.width) * m.height, 0);
   if (mode == 9) m.pages[1].assign(static_cast<size_t>(m.width) * m.height, 0);
   m.activePage = m.visualPage = 0;
