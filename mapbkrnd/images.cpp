@@ -164,23 +164,58 @@ void BufferToPlane(std::span<const uint8_t> buffer, int plane, int layout) {
   }
 }
 
-std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
-                                         bool isVga, ImageWrite how) {
+std::array<std::string, 4> ScreenPlanes(bool isVga) {
   const int layout = isVga ? kVgaPlaneLayout : kEgaPlaneLayout;
-  std::vector<uint8_t> buffer(PlaneBytes(layout));
+  std::array<std::string, 4> planes;
+  for (size_t k = 0; k < kPlaneFiles.size(); ++k) {
+    planes[k].resize(PlaneBytes(layout));
+    PlaneToBuffer(
+        std::span<uint8_t>(reinterpret_cast<uint8_t*>(planes[k].data()), planes[k].size()),
+        kPlaneFiles[k].plane, layout);
+  }
+  return planes;
+}
+
+bool RestoreScreenPlanes(const std::array<std::string, 4>& planes, bool isVga) {
+  const int layout = isVga ? kVgaPlaneLayout : kEgaPlaneLayout;
+  for (const std::string& p : planes)
+    if (p.size() != PlaneBytes(layout)) return false;
+  for (size_t k = 0; k < kPlaneFiles.size(); ++k)
+    BufferToPlane(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(planes[k].data()),
+                                           planes[k].size()),
+                  kPlaneFiles[k].plane, layout);
+  return true;
+}
+
+namespace {
+
+// Each plane file new beside its name and renamed into place (a link of
+// that name is replaced, and a failed write leaves no half image behind),
+// or written over the old one where it stands for kRewrite.
+std::vector<std::string> WritePlaneFiles(const std::string& prefix, const std::string& suffix,
+                                         const std::array<std::string, 4>& planes, ImageWrite how) {
   std::vector<std::string> written;
-  for (const PlaneFile& f : kPlaneFiles) {
-    const std::string name = prefix + f.name + suffix;
-    PlaneToBuffer(buffer, f.plane, layout);
-    // A new file renamed into place: a link of that name is replaced, and a
-    // failed write leaves no half image behind.
-    const std::string bytes(buffer.begin(), buffer.end());
+  for (size_t k = 0; k < kPlaneFiles.size(); ++k) {
+    const std::string name = prefix + kPlaneFiles[k].name + suffix;
     const int16_t error = how == ImageWrite::kRewrite
-                              ? dev::RewriteFile(name, bytes)
-                              : dev::ReplaceFile(name, bytes, dev::FileSync::kUnsynced);
+                              ? dev::RewriteFile(name, planes[k])
+                              : dev::ReplaceFile(name, planes[k], dev::FileSync::kUnsynced);
     if (error == dev::kDosOk) written.push_back(name);
   }
   return written;
+}
+
+}  // namespace
+
+std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
+                                         bool isVga, ImageWrite how) {
+  return WritePlaneFiles(prefix, suffix, ScreenPlanes(isVga), how);
+}
+
+std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
+                                         bool isVga, std::array<std::string, 4>& planes) {
+  planes = ScreenPlanes(isVga);
+  return WritePlaneFiles(prefix, suffix, planes, ImageWrite::kReplace);
 }
 
 int LoadScreenImage(const std::string& prefix, const std::string& suffix, bool isVga) {

@@ -9,6 +9,7 @@
 // (planes 2, 0, 1, 3), each the raw plane buffer without a header.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -46,6 +47,16 @@ void BufferToPlane(std::span<const uint8_t> buffer, int plane, int layout);
 enum class ImageWrite { kReplace, kRewrite };
 std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
                                          bool isVga, ImageWrite how = ImageWrite::kReplace);
+// The same, handing back the image as its four files hold it (planes: red,
+// blue, green, bright, the order the files are written in), for a program
+// that keeps it in memory too.
+std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
+                                         bool isVga, std::array<std::string, 4>& planes);
+// The screen as its four plane files would hold it, written nowhere.
+std::array<std::string, 4> ScreenPlanes(bool isVga);
+// Puts such planes back onto the screen, as LoadScreenImage does the files.
+// False (and nothing drawn) for planes of another size.
+bool RestoreScreenPlanes(const std::array<std::string, 4>& planes, bool isVga);
 // Reads the four plane files back onto the screen. A file that is missing
 // or short leaves the bytes it lacks 0 in that plane; a file of the other
 // adapter's size gives the rows both sizes share. Returns how many files

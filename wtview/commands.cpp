@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "colorfiles/roles.h"
 #include "devices/clock.h"
@@ -183,9 +182,12 @@ void DrawChartPanel(const Viewer& v) {
 }
 
 void SaveChartImage(Viewer& v, const std::string& suffix) {
-  v.imagesInMemory[suffix] = dev::M().pages[dev::M().activePage];
-  if (!v.imagesOnDisk) return;
-  const std::vector<std::string> names = SaveScreenImage("", suffix, v.layout.isVga);
+  std::array<std::string, 4>& kept = v.imagesInMemory[suffix];
+  if (!v.imagesOnDisk) {
+    kept = ScreenPlanes(v.layout.isVga);
+    return;
+  }
+  const std::vector<std::string> names = SaveScreenImage("", suffix, v.layout.isVga, kept);
   for (const std::string& name : names) {
     Viewer::WrittenImage image{name, {}, {}};
     dev::IdentifyFile(name, image.id);
@@ -221,29 +223,13 @@ bool ImageFilesAsWritten(const Viewer& v, const std::string& suffix) {
 
 void LoadChartImage(Viewer& v, const std::string& suffix) {
   auto kept = v.imagesInMemory.find(suffix);
-  std::vector<uint8_t>& page = dev::M().pages[dev::M().activePage];
-  const bool keptFits = kept != v.imagesInMemory.end() && kept->second.size() == page.size();
-  const bool wholePage =
-      page.size() == PlaneBytes(v.layout.isVga ? kVgaPlaneLayout : kEgaPlaneLayout) * 8;
-  if (keptFits && wholePage && v.imagesOnDisk && ImageFilesAsWritten(v, suffix)) {
-    // What the files would give: the four plane bits of each pixel, eight
-    // pixels a word.
-    const uint8_t* from = kept->second.data();
-    uint8_t* to = page.data();
-    constexpr uint64_t kPlanes = 0x0F0F0F0F0F0F0F0FULL;
-    size_t i = 0;
-    for (; i + 8 <= page.size(); i += 8) {
-      uint64_t now, saved;
-      std::memcpy(&now, to + i, 8);
-      std::memcpy(&saved, from + i, 8);
-      now = (now & ~kPlanes) | (saved & kPlanes);
-      std::memcpy(to + i, &now, 8);
-    }
-    for (; i < page.size(); ++i) to[i] = static_cast<uint8_t>((to[i] & 0xF0) | (from[i] & 0x0F));
+  const bool have = kept != v.imagesInMemory.end();
+  // What the files would give, while they are as this run wrote them.
+  if (have && v.imagesOnDisk && ImageFilesAsWritten(v, suffix) &&
+      RestoreScreenPlanes(kept->second, v.layout.isVga))
     return;
-  }
   if (v.imagesOnDisk && LoadScreenImage("", suffix, v.layout.isVga) == 4) return;
-  if (keptFits) page = kept->second;
+  if (have) RestoreScreenPlanes(kept->second, v.layout.isVga);
 }
 
 void SaveBaseImage(Viewer& v) {

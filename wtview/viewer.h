@@ -187,7 +187,7 @@ struct Viewer {
   // The chart images (".res", ".zom") as the screen held them when saved:
   // a redraw takes them while the four files are as this run wrote them,
   // or when a file is missing or short.
-  std::map<std::string, std::vector<uint8_t>> imagesInMemory;
+  std::map<std::string, std::array<std::string, 4>> imagesInMemory;  // as the plane files hold them
   // False for the batch charts: their images stay in memory, so workers
   // sharing a working folder never write each other's plane files.
   bool imagesOnDisk = true;
