@@ -74,6 +74,30 @@ if [ "$colour" != "255,255,255" ]; then
     exit 1
 fi
 press "$win" Return            # back to the menu
+# The page eject change is saved with the test print. The keys typed on
+# the parameters screen just after selectp ended are now and then lost
+# (mostly when selectp's window was gone before the key's release reached
+# it): then the change is made again through CHANGE PRINTER PARAMETERS and
+# saved by another test print.
+for attempt in 1 2 3; do
+    grep -q '^1000 1000 1 0 1' "$work/drive/printer.dat" && break
+    echo "page eject not saved after attempt $attempt: $(head -1 "$work/drive/printer.dat")"
+    press "$win" Home
+    press "$win" Down          # CHANGE PRINTER PARAMETERS
+    press "$win" Return
+    sleep 1
+    press "$win" Down          # page eject YES -> NO
+    press "$win" Right
+    press "$win" Return
+    sleep 1
+    press "$win" Home
+    press "$win" Down
+    press "$win" Down          # TEST Printer, saving the change
+    press "$win" Return
+    press "$win" Y
+    sleep 2
+    press "$win" Return        # back to the menu
+done
 # Exit: saved already, so no question. The window may be gone before the
 # key's release is sent.
 xdotool windowfocus --sync "$win"
