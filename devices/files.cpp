@@ -202,19 +202,20 @@ FolderListing* ListingOf(const std::string& folder) {
   return &(Listings()[key] = std::move(l));
 }
 
-// Whether the kept listing of a folder, still standing for it, shows that
-// none of its names is one that `wanted` picks; false when there is no
-// such listing (the folder must be read to tell).
-bool KeptListingHasNone(const std::string& folder,
-                        const std::function<bool(std::string_view)>& wanted) {
+// The hidden names (a dot first) in a folder (as FolderOf names it, ""
+// the working directory): from its kept listing while that still stands
+// for it, else read now.
+std::vector<std::string> HiddenNamesOf(const std::string& folder) {
   const std::string key = FolderForListing(folder);
   struct stat st {};
-  if (!StatOf(key, st) || !S_ISDIR(st.st_mode)) return false;
-  const FolderListing* kept = KeptListing(key, st);
-  if (!kept) return false;
-  for (const std::string& n : kept->names)
-    if (n[0] == '.' && wanted(n)) return false;
-  return true;
+  if (StatOf(key, st) && S_ISDIR(st.st_mode))
+    if (const FolderListing* kept = KeptListing(key, st)) {
+      std::vector<std::string> names;
+      for (const std::string& n : kept->names)
+        if (n[0] == '.') names.push_back(n);
+      return names;
+    }
+  return HiddenNames(folder, [](std::string_view) { return true; });
 }
 
 // The folder of a host path, as the listings name it.
@@ -742,12 +743,10 @@ StaleReplacements* StaleReplacementsIn(const std::string& folder) {
   if (r.stamp == StampOf(st)) return &r;
   r = {};
   r.stamp = StampOf(st);
-  const auto note = [&](std::string_view entry) {
+  for (const std::string& entry : HiddenNamesOf(folder)) {
     std::string base = StaleReplacementOf(entry);
-    if (!base.empty()) r.byBase[base].emplace_back(entry);
-    return false;
-  };
-  if (!KeptListingHasNone(folder, note)) HiddenNames(folder, note);
+    if (!base.empty()) r.byBase[base].push_back(entry);
+  }
   return &r;
 }
 
