@@ -187,8 +187,6 @@ bool RestoreScreenPlanes(const std::array<std::string, 4>& planes, bool isVga) {
   return true;
 }
 
-namespace {
-
 // Each plane file new beside its name and renamed into place (a link of
 // that name is replaced, and a failed write leaves no half image behind),
 // or written over the old one where it stands for kRewrite.
@@ -205,17 +203,9 @@ std::vector<std::string> WritePlaneFiles(const std::string& prefix, const std::s
   return written;
 }
 
-}  // namespace
-
 std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
                                          bool isVga, ImageWrite how) {
   return WritePlaneFiles(prefix, suffix, ScreenPlanes(isVga), how);
-}
-
-std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
-                                         bool isVga, std::array<std::string, 4>& planes) {
-  planes = ScreenPlanes(isVga);
-  return WritePlaneFiles(prefix, suffix, planes, ImageWrite::kReplace);
 }
 
 int LoadScreenImage(const std::string& prefix, const std::string& suffix, bool isVga) {

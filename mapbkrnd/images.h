@@ -47,13 +47,14 @@ void BufferToPlane(std::span<const uint8_t> buffer, int plane, int layout);
 enum class ImageWrite { kReplace, kRewrite };
 std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
                                          bool isVga, ImageWrite how = ImageWrite::kReplace);
-// The same, handing back the image as its four files hold it (planes: red,
-// blue, green, bright, the order the files are written in), for a program
-// that keeps it in memory too.
-std::vector<std::string> SaveScreenImage(const std::string& prefix, const std::string& suffix,
-                                         bool isVga, std::array<std::string, 4>& planes);
-// The screen as its four plane files would hold it, written nowhere.
+// The screen as its four plane files hold it (red, blue, green, bright,
+// the order the files are written in), and those planes written as
+// SaveScreenImage writes them: for a program that keeps the image in
+// memory too.
 std::array<std::string, 4> ScreenPlanes(bool isVga);
+std::vector<std::string> WritePlaneFiles(const std::string& prefix, const std::string& suffix,
+                                         const std::array<std::string, 4>& planes,
+                                         ImageWrite how = ImageWrite::kReplace);
 // Puts such planes back onto the screen, as LoadScreenImage does the files.
 // False (and nothing drawn) for planes of another size.
 bool RestoreScreenPlanes(const std::array<std::string, 4>& planes, bool isVga);

@@ -183,11 +183,9 @@ void DrawChartPanel(const Viewer& v) {
 
 void SaveChartImage(Viewer& v, const std::string& suffix) {
   std::array<std::string, 4>& kept = v.imagesInMemory[suffix];
-  if (!v.imagesOnDisk) {
-    kept = ScreenPlanes(v.layout.isVga);
-    return;
-  }
-  const std::vector<std::string> names = SaveScreenImage("", suffix, v.layout.isVga, kept);
+  kept = ScreenPlanes(v.layout.isVga);
+  if (!v.imagesOnDisk) return;
+  const std::vector<std::string> names = WritePlaneFiles("", suffix, kept);
   for (const std::string& name : names) {
     Viewer::WrittenImage image{name, {}, {}};
     dev::IdentifyFile(name, image.id);
