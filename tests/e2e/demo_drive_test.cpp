@@ -14,12 +14,6 @@
 
 namespace {
 
-struct DemoDay {
-  const char* clock;
-  const char* why;
-};
-void PrintTo(const DemoDay& d, std::ostream* os) { *os << d.clock; }
-
 class DemoDrive : public ::testing::TestWithParam<DemoDay> {};
 
 TEST_P(DemoDrive, ShowsTheCpaListAndTheDailyPositions) {

@@ -23,9 +23,7 @@ void MakeDrive(const TempDir& dir) {
   WriteEditorDrive(dir, "NEW YORK,40.68333,-74.03333\nLISBON,38.7,-9.15\n");
   dir.Write("colors.vga", DistinctColoursFile());
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
-  dir.Write("DATA/ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                                         {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
-                                          {"3900N 01000W", 39, -10, "12271412", 16.5, "GC"}}));
+  dir.Write("DATA/ATLAN1.SHP", CrossingTrack());
   dir.Write("DATA/WEST1.SHP", TrackFile("WESTBOUND", 1, 1,
                                         {{"LISBON", 38.7, -9.15, "12210000", 0, ""},
                                          {"4000N 07000W", 40, -70, "12300000", 14, "RH"}}));

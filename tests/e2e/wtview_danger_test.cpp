@@ -22,12 +22,8 @@ constexpr int kStormColour = 2, kWarningColour = 9, kListBand = 10;
 void Drive(const TempDir& dir) {
   dir.Write("colors.vga", DistinctColoursFile());
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
-  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                                    {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
-                                     {"3900N 01000W", 39, -10, "12271412", 16.5, "GC"}}));
-  dir.Write("STORM101.STM",
-            "KARL\r\n 35 ,-60 , 120 ,122112\r\n 39 ,-55 , 150 ,122212\r\n 43 ,-48 , 150 ,122312\r\n"
-            " 47 ,-40 , 120 ,122412\r\n");
+  dir.Write("ATLAN1.SHP", CrossingTrack());
+  dir.Write("STORM101.STM", kKarlStorm);
   dir.Write("STORM202.STM", "\r\n 20 ,-40 , 30 ,122200\r\n 21 ,-44 , 40 ,122300\r\n");
   dir.Write("printer.dat", "1000 1000 1 1 1\r\n");
   dir.Write("appl.pdt", ApplRecord("PNG FILE"));
@@ -38,12 +34,6 @@ const std::map<std::string, std::string> kClock = {{"WT_CLOCK", "2026-12-22T10:0
 int Count(const Picture& pic, int y1, int y2, int attr) {
   return CountAttr(pic, kLeft, y1, kRight, y2, attr, DistinctRgb());
 }
-
-struct DemoDay {
-  const char* clock;
-  const char* why;
-};
-void PrintTo(const DemoDay& d, std::ostream* os) { *os << d.clock; }
 
 class DangerOnTheDemoDrive : public ::testing::TestWithParam<DemoDay> {};
 

@@ -13,12 +13,8 @@ namespace {
 void Drive(const TempDir& dir) {
   dir.Write("colors.vga", DistinctColoursFile());
   WriteBank(dir, "INDEX.WDB", "MWDB.ALL", {});
-  dir.Write("ATLAN1.SHP", TrackFile("ATLANTIC STAR", 1, 1,
-                                    {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
-                                     {"3900N 01000W", 39, -10, "12271412", 16.5, "GC"}}));
-  dir.Write("STORM101.STM",
-            "KARL\r\n 35 ,-60 , 120 ,122112\r\n 39 ,-55 , 150 ,122212\r\n 43 ,-48 , 150 ,122312\r\n"
-            " 47 ,-40 , 120 ,122412\r\n");
+  dir.Write("ATLAN1.SHP", CrossingTrack());
+  dir.Write("STORM101.STM", kKarlStorm);
   dir.Write("DAILY.DAT", "ATLANTIC STAR,12211200, 42.5 -63.5  82  16.5 \r\n");
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "support/tempdir.h"
@@ -19,3 +20,11 @@ inline bool MakeDemoDrive(const TempDir& dir, const std::string& clock, std::str
   if (err) *err = dir.Read("make.err");
   return status == 0;
 }
+
+// A day to make the demo drive on, for tests run over several: the clock
+// and why that day (the test's name shows the clock).
+struct DemoDay {
+  const char* clock;
+  const char* why;
+};
+inline void PrintTo(const DemoDay& d, std::ostream* os) { *os << d.clock; }

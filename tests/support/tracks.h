@@ -45,6 +45,17 @@ inline std::string AtlanticStarTrack() {
                     {"LISBON", 38.7, -9.15, "12271800", 16.5, "GC"}});
 }
 
+// The Atlantic crossing of the CPA and danger tests (20 to 27 December,
+// New York to 39N 10W), and KARL, a storm that crosses its path.
+inline std::string CrossingTrack() {
+  return TrackFile("ATLANTIC STAR", 1, 1,
+                   {{"NEW YORK", 40.68333, -74.03333, "12200600", 0, ""},
+                    {"3900N 01000W", 39, -10, "12271412", 16.5, "GC"}});
+}
+constexpr const char* kKarlStorm =
+    "KARL\r\n 35 ,-60 , 120 ,122112\r\n 39 ,-55 , 150 ,122212\r\n 43 ,-48 , 150 ,122312\r\n"
+    " 47 ,-40 , 120 ,122412\r\n";
+
 // WORLD1.SHP, a track from 80N 179W to 80S 179E: the chart of it is sized
 // to the whole world.
 inline void WriteWorldTrack(const TempDir& dir) {
