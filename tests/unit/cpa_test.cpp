@@ -16,6 +16,7 @@
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/video.h"
+#include "support/chartviewer.h"
 #include "support/tempdir.h"
 #include "support/tracks.h"
 #include "wtview/routes.h"
@@ -76,15 +77,7 @@ class Cpa : public ::testing::Test {
   void SetUp() override { Start("2026-12-22T10:00:00", 60, -20, 20, 30); }
 
   void Start(const char* clock, float north, float west, float south, float east) {
-    setenv("WT_CLOCK", clock, 1);
-    dev::ResetMachine();
-    unsetenv("WT_CLOCK");
-    v = Viewer{};
-    v.layout = VgaLayout();
-    dev::SetScreenMode(12);
-    dev::SetClipRect(640, 0, 479, 0);
-    SetChartRegion(v.map.chart, v.layout, north, west, south, east, 0);
-    SetChartWindow(v.map.chart, v.layout);
+    StartChartViewer(v, clock, north, west, south, east);
   }
   // The one selected ship, plotted as the chart plots it (shipAtReference).
   void Ship(const std::vector<TrackLine>& points) {

@@ -13,6 +13,7 @@
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/video.h"
+#include "support/chartviewer.h"
 #include "support/tempdir.h"
 #include "support/tracks.h"
 #include "wtview/cpa.h"
@@ -28,15 +29,7 @@ double EastDeg(double nm, double lat) { return nm / (std::cos(lat * kDegToRad) *
 class DangerLayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("WT_CLOCK", "2026-12-22T10:00:00", 1);
-    dev::ResetMachine();
-    unsetenv("WT_CLOCK");
-    v = Viewer{};
-    v.layout = VgaLayout();
-    dev::SetScreenMode(12);
-    dev::SetClipRect(640, 0, 479, 0);
-    SetChartRegion(v.map.chart, v.layout, 60, -20, 20, 30, 0);
-    SetChartWindow(v.map.chart, v.layout);
+    StartChartViewer(v, "2026-12-22T10:00:00", 60, -20, 20, 30);
     v.cmd.displayToggle[kToggleStorms] = true;
     v.cmd.displayToggle[kToggleDanger] = true;
     v.danger.allowancesRead = true;  // the defaults, no DANGER.DAT

@@ -10,6 +10,7 @@
 #include "devices/machine.h"
 #include "devices/services.h"
 #include "devices/video.h"
+#include "support/chartviewer.h"
 #include "support/pixels.h"
 #include "support/tempdir.h"
 #include "wtview/ships.h"
@@ -21,16 +22,7 @@ constexpr float kNmPerDegree = 6.373486E+06f * 5.399568E-04f * 3.141592654f / 18
 
 class Plot : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("WT_CLOCK", "2026-12-22T10:00:00", 1);
-    dev::ResetMachine();
-    unsetenv("WT_CLOCK");
-    v.layout = VgaLayout();
-    dev::SetScreenMode(12);
-    dev::SetClipRect(640, 0, 479, 0);
-    SetChartRegion(v.map.chart, v.layout, 10, -10, -10, 10, 0);
-    SetChartWindow(v.map.chart, v.layout);
-  }
+  void SetUp() override { StartChartViewer(v, "2026-12-22T10:00:00", 10, -10, -10, 10); }
   // A rhumb leg east along the equator from 0 deg, soa knots, DTGs given.
   float Leg(const std::string& dtg1, const std::string& dtg2, float soa, float nm,
             const std::string& productTime, int16_t style = kPlotNormal) {
