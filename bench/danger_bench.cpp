@@ -10,11 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/westatlantic.h"
 #include "danger/danger.h"
-#include "devices/machine.h"
-#include "devices/services.h"
-#include "devices/video.h"
-#include "wtview/commands.h"
 
 namespace {
 
@@ -28,17 +25,7 @@ const std::filesystem::path& Drive() {
     std::filesystem::path d = std::filesystem::temp_directory_path() / "wt-bench-danger";
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
-    for (int s = 0; s < kShips; ++s) {
-      std::ofstream out(d / ("SHIP" + std::to_string(s) + ".SHP"), std::ios::binary);
-      out << "SHIP " << s << ", 20  1  1 \r\n";
-      for (int p = 0; p < 20; ++p) {
-        char line[128];
-        std::snprintf(line, sizeof line, "P%-23d, %g ,%g ,12%02d%02d00, 15 ,%s\r\n", p,
-                      25.0 + s * 2 + (p % 3), -75.0 + p * 3, 10 + p / 2, (p % 2) * 12,
-                      p % 2 ? "GC" : "RH");
-        out << line;
-      }
-    }
+    bench::WriteWestAtlanticShips(d, kShips);
     for (int s = 0; s < kStorms; ++s) {
       std::ofstream out(d / ("STORM" + std::to_string(100 + s) + ".STM"), std::ios::binary);
       out << "STORM" << s << "\r\n";
@@ -60,20 +47,8 @@ const std::filesystem::path& Drive() {
 void Start(Viewer& v) {
   std::filesystem::current_path(Drive());
   setenv("WT_CLOCK", "2026-12-12T10:00:00", 1);
-  dev::ResetMachine();
+  bench::StartWestAtlanticViewer(v, kShips);
   unsetenv("WT_CLOCK");
-  v.layout = VgaLayout();
-  dev::SetScreenMode(12);
-  dev::SetClipRect(640, 0, 479, 0);
-  for (int s = 0; s < kShips; ++s) {
-    SelectedShip ship;
-    ship.fileName = "SHIP" + std::to_string(s) + ".SHP";
-    ship.shipName = "SHIP " + std::to_string(s);
-    v.ships.push_back(ship);
-  }
-  SetChartRegion(v.map.chart, v.layout, 60, -80, 10, 0, 0);
-  DrawChartFrame(v.map, v.layout, ChartFrameMode::kScreen);
-  SaveBaseImage(v);
   v.cmd.displayToggle[kToggleStorms] = true;
 }
 

@@ -7,10 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "devices/machine.h"
-#include "devices/services.h"
-#include "devices/video.h"
-#include "wtview/commands.h"
+#include "bench/westatlantic.h"
 
 namespace {
 
@@ -19,19 +16,10 @@ const std::filesystem::path& Drive() {
     std::filesystem::path d = std::filesystem::temp_directory_path() / "wt-bench-redraw";
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
+    bench::WriteWestAtlanticShips(d, 10);
     std::ofstream daily(d / "DAILY.DAT", std::ios::binary);
-    for (int s = 0; s < 10; ++s) {
-      std::ofstream out(d / ("SHIP" + std::to_string(s) + ".SHP"), std::ios::binary);
-      out << "SHIP " << s << ", 20  1  1 \r\n";
-      for (int p = 0; p < 20; ++p) {
-        char line[128];
-        std::snprintf(line, sizeof line, "P%-23d, %g ,%g ,12%02d%02d00, 15 ,%s\r\n", p,
-                      25.0 + s * 2 + (p % 3), -75.0 + p * 3, 10 + p / 2, (p % 2) * 12,
-                      p % 2 ? "GC" : "RH");
-        out << line;
-      }
+    for (int s = 0; s < 10; ++s)
       daily << "SHIP " << s << ",12151200, " << 25 + s * 2 << " -60  80  15 \r\n";
-    }
     for (int s = 0; s < 20; ++s) {
       std::ofstream out(d / ("STORM" + std::to_string(100 + s) + ".STM"), std::ios::binary);
       out << "STORM" << s << "\r\n";
@@ -46,20 +34,8 @@ const std::filesystem::path& Drive() {
 
 void Redraw(benchmark::State& state, int ships) {
   std::filesystem::current_path(Drive());
-  dev::ResetMachine();
   Viewer v;
-  v.layout = VgaLayout();
-  dev::SetScreenMode(12);
-  dev::SetClipRect(640, 0, 479, 0);
-  for (int s = 0; s < ships; ++s) {
-    SelectedShip ship;
-    ship.fileName = "SHIP" + std::to_string(s) + ".SHP";
-    ship.shipName = "SHIP " + std::to_string(s);
-    v.ships.push_back(ship);
-  }
-  SetChartRegion(v.map.chart, v.layout, 60, -80, 10, 0, 0);
-  DrawChartFrame(v.map, v.layout, ChartFrameMode::kScreen);
-  SaveBaseImage(v);
+  bench::StartWestAtlanticViewer(v, ships);
   v.cmd.displayToggle[kToggleDrPoints] = true;
   v.cmd.displayToggle[kToggleStorms] = true;  // and the CPA list for one ship
   v.cmd.displayToggle[kToggleDaily] = true;
